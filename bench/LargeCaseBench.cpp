@@ -30,6 +30,7 @@
 #include "Palette/PaletteIndex.hpp"
 #include "Palette/PaletteSearch.hpp"
 #include "Platform/Files.hpp"
+#include "Platform/WorkerPool.hpp"
 
 namespace {
 
@@ -225,9 +226,12 @@ void LargePaletteIndex(benchmark::State& state) {
   const int scale = static_cast<int>(state.range(0));
   Library& l = library(scale);
   const std::vector<LibraryScan> scans = l.coldScans();
+  // The pages' words are read from the files, as the app reads them.
+  std::vector<std::unique_ptr<KnowledgeBase>> stores;
+  for (const auto& folder : l.sections) stores.push_back(std::make_unique<KnowledgeBase>(folder));
   std::vector<PaletteSearch::SectionPages> sections;
   for (const LibraryGraph::Section& section : l.graphInput(scans))
-    sections.push_back({section.id, section.name, section.pages});
+    sections.push_back({section.id, section.name, section.pages, stores[sections.size()]->bodyReader()});
   std::mt19937 random(3);
   std::vector<PaletteSearch::ConversationEntry> conversations;
   for (int i = 0; i < 100 * scale; ++i) {
@@ -238,6 +242,12 @@ void LargePaletteIndex(benchmark::State& state) {
                              std::make_shared<const std::string>(bench_text::sentence(random, 9000))});
   }
   const std::vector<Note> notes = large_case::notes(100 * scale);
+  // The reference lowers every text the index is made of, the pages' whole bodies included.
+  std::vector<std::string> bodies;
+  for (std::size_t s = 0; s < scans.size(); ++s) {
+    const KnowledgeBase kb(l.sections[s]);
+    for (const auto& page : scans[s].pages) bodies.push_back(kb.readBody(page->summary.pageID).value_or(""));
+  }
   const auto lowerCopy = [&] {
     std::size_t bytes = 0;
     const auto lower = [&](std::string_view text) {
@@ -246,18 +256,25 @@ void LargePaletteIndex(benchmark::State& state) {
       bytes += copy.size();
     };
     for (const auto& section : sections)
-      for (const auto& page : section.pages) lower(page->summary.title), lower(page->body);
+      for (const auto& page : section.pages) lower(page->summary.title);
+    for (const std::string& body : bodies) lower(body);
     for (const auto& chat : conversations) lower(chat.title), lower(*chat.text);
     for (const Note& note : notes) lower(note.body);
     benchmark::DoNotOptimize(bytes);
   };
+  // With the second argument 1, the pages' words are kept from the build before, as when the palette's
+  // index is built again; with 0 every build is a first one.
+  const bool keptWords = state.range(1) != 0;
+  PaletteSearch::PageWords kept;
+  if (keptWords) PaletteSearch::candidates({}, sections, {}, PaletteSearch::Bodies::words, &kept);
   double builds = 0, copies = 0;
   std::size_t size = 0;
   for (auto _ : state) {
     copies += secondsOf(lowerCopy);
+    PaletteSearch::PageWords fresh;
     const double seconds = secondsOf([&] {
-      const PaletteIndex index(
-          PaletteSearch::candidates(conversations, sections, notes, PaletteSearch::Bodies::words));
+      const PaletteIndex index(PaletteSearch::candidates(conversations, sections, notes, PaletteSearch::Bodies::words,
+                                                         keptWords ? &kept : &fresh));
       size = index.size();
     });
     builds += seconds;
@@ -266,6 +283,31 @@ void LargePaletteIndex(benchmark::State& state) {
   state.counters["items"] = static_cast<double>(size);
   state.counters["xLowerCopy"] = builds / copies;
 }
-BENCHMARK(LargePaletteIndex)->Arg(1)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(LargePaletteIndex)->Args({1, 0})->Args({10, 0})->Args({10, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
+
+// The reading part of the palette's first build: every page's body read again through its store's reader,
+// spread over the cores as the build spreads them. With the second argument 1, on this thread alone.
+void LargeReadBodies(benchmark::State& state) {
+  Library& l = library(static_cast<int>(state.range(0)));
+  const std::vector<LibraryScan> scans = l.coldScans();
+  std::vector<std::unique_ptr<KnowledgeBase>> stores;
+  for (const auto& folder : l.sections) stores.push_back(std::make_unique<KnowledgeBase>(folder));
+  const bool alone = state.range(1) != 0;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::atomic<std::size_t> read = 0;
+    state.SetIterationTime(secondsOf([&] {
+      for (std::size_t s = 0; s < scans.size(); ++s) {
+        const PageBodyReader bodies = stores[s]->bodyReader();
+        const auto& pages = scans[s].pages;
+        WorkerPool::shared().forEach(pages.size(), alone ? 0 : PaletteSearch::helpers(pages.size(), 256),
+                                     [&](std::size_t i) { read += bodies(pages[i]->summary.pageID)->size(); });
+      }
+    }));
+    bytes = read;
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(LargeReadBodies)->Args({10, 0})->Args({10, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
 
 }  // namespace

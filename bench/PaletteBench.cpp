@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "BenchText.hpp"
@@ -24,6 +25,8 @@ struct Inputs {
   std::vector<PaletteSearch::ConversationEntry> chats;
   std::vector<PaletteSearch::SectionPages> sections;
   std::vector<Note> notes;
+  // The pages' bodies by section and path, read by the sections' readers.
+  std::vector<std::unordered_map<std::string, std::string>> bodies;
 };
 
 class Vocabulary {
@@ -59,6 +62,7 @@ const Inputs& inputs() {
     std::mt19937 random(55);
     Vocabulary vocabulary(random);
     Inputs in;
+    in.bodies.resize(5);
     for (int i = 0; i < 20000; ++i) {
       Uuid id;
       id.bytes[0] = static_cast<std::uint8_t>(i >> 8);
@@ -69,11 +73,15 @@ const Inputs& inputs() {
       PaletteSearch::SectionPages section;
       section.sectionID.bytes[15] = static_cast<std::uint8_t>(s);
       section.sectionName = "Section " + std::to_string(s);
-      for (int i = 0; i < 5000; ++i)
-        section.pages.push_back(PageSearchEntry::make(
-            PageSummary{PageID::fromPath("folder" + std::to_string(i % 50) + "/page-" + std::to_string(i)),
-                        vocabulary.text(20), {}},
-            {vocabulary.text(5), vocabulary.text(5)}, vocabulary.text(1500)));
+      auto& bodies = in.bodies[static_cast<std::size_t>(s)];
+      for (int i = 0; i < 5000; ++i) {
+        const PageID id = PageID::fromPath("folder" + std::to_string(i % 50) + "/page-" + std::to_string(i));
+        const std::string& body = bodies[id.path()] = vocabulary.text(1500);
+        section.pages.push_back(
+            PageSearchEntry::make(PageSummary{id, vocabulary.text(20), {}}, {vocabulary.text(5), vocabulary.text(5)}, body));
+      }
+      // The map is not changed once made: the reader may keep a pointer to it.
+      section.bodies = [&bodies](const PageID& id) -> std::optional<std::string> { return bodies.at(id.path()); };
       in.sections.push_back(std::move(section));
     }
     for (int i = 0; i < 5000; ++i) {
@@ -105,6 +113,17 @@ void BM_PaletteIndexBuild(benchmark::State& state) {
     benchmark::DoNotOptimize(PaletteIndex(PaletteSearch::candidates(in.chats, in.sections, in.notes, PaletteSearch::Bodies::words)).size());
 }
 BENCHMARK(BM_PaletteIndexBuild)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// A build again with the pages' words kept from the one before, as when the palette's index is rebuilt.
+void BM_PaletteIndexRebuild(benchmark::State& state) {
+  const Inputs& in = inputs();
+  PaletteSearch::PageWords kept;
+  PaletteSearch::candidates({}, in.sections, {}, PaletteSearch::Bodies::words, &kept);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        PaletteIndex(PaletteSearch::candidates(in.chats, in.sections, in.notes, PaletteSearch::Bodies::words, &kept)).size());
+}
+BENCHMARK(BM_PaletteIndexRebuild)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 // Its second half alone: the postings of texts already prepared.
 void BM_PalettePostings(benchmark::State& state) {

@@ -186,7 +186,7 @@ void RetrieveFirstAfterStart(benchmark::State& state) {
     scans += std::chrono::duration<double>(std::chrono::steady_clock::now() - scanStart).count();
     for (std::size_t s = 0; s < sources.size(); ++s) {
       sources[s].kb = kbs[s];
-      std::static_pointer_cast<HybridPageSelector>(sources[s].selector)->prepare(scanned[s].pages);
+      std::static_pointer_cast<HybridPageSelector>(sources[s].selector)->prepare(scanned[s].pages, kbs[s]->bodyReader());
     }
     const auto start = std::chrono::steady_clock::now();
     state.ResumeTiming();
@@ -213,7 +213,8 @@ void ColdScansOnly(benchmark::State& state) {
   }
 }
 
-// Building the word indexes of the three sections from their scans, as the first retrieval does.
+// Building the word indexes of the three sections from their scans, as the first retrieval does: the
+// pages' bodies read again from their files.
 void KeywordIndexBuild(benchmark::State& state) {
   std::vector<LibraryScan> scans;
   for (const auto& kb : library().kbs()) scans.push_back(kb->scan());
@@ -222,7 +223,7 @@ void KeywordIndexBuild(benchmark::State& state) {
     std::vector<std::unique_ptr<SectionWordIndex>> indexes;
     for (std::size_t s = 0; s < scans.size(); ++s) indexes.push_back(std::make_unique<SectionWordIndex>());
     state.ResumeTiming();
-    for (std::size_t s = 0; s < scans.size(); ++s) indexes[s]->update(scans[s].pages);
+    for (std::size_t s = 0; s < scans.size(); ++s) indexes[s]->update(scans[s].pages, library().kbs()[s]->bodyReader());
     state.PauseTiming();
     indexes.clear();
     state.ResumeTiming();
@@ -237,10 +238,11 @@ void KeywordIndexMemory(benchmark::State& state) {
     for (const auto& kb : library().kbs()) {
       const LibraryScan scan = kb->scan();
       SectionWordIndex index;
-      index.update(scan.pages);
+      index.update(scan.pages, kb->bodyReader());
       indexBytes += static_cast<double>(index.memoryBytes());
       words += static_cast<double>(index.dictionarySize());
-      for (const auto& page : scan.pages) textBytes += static_cast<double>(page->body.size() + page->summary.title.size());
+      for (const auto& page : scan.pages)
+        textBytes += static_cast<double>(kb->readBody(page->summary.pageID)->size() + page->summary.title.size());
     }
   }
   state.counters["indexToText"] = indexBytes / textBytes;
@@ -271,7 +273,7 @@ void KeywordRankingOnly(benchmark::State& state) {
     for (const auto& entry : kb->scan().pages) {
       Page page;
       page.title = entry->summary.title;
-      page.body = entry->body;
+      page.body = *kb->readBody(entry->summary.pageID);
       pages.push_back({entry->summary.pageID, std::move(page)});
     }
     sections.push_back(std::move(pages));

@@ -1,7 +1,12 @@
 // Start-up of the real application as a user meets it: the Orvik program started as a new process, timed
-// from its start to its first frame, beside a minimal Qt Quick window (this program started again with
-// "--minimal-window") timed the same way in the same run. With a fresh home folder, and with the large case
-// (LargeCase.hpp at scale 10: 10,000 pages in three sections, 10,000 chats, 5,000 notes).
+// from its start to its first frame with content, beside a minimal Qt Quick window (this program started
+// again with "--minimal-window") timed the same way in the same run. With a fresh home folder, and with the
+// large case (LargeCase.hpp at scale 10: 10,000 pages in three sections, 10,000 chats, 5,000 notes).
+//
+// The first frame is the one both programs mark as it is swapped (markFirstFrame, with the window's content
+// made); the render loop's first timing message comes before it, from a pass that draws nothing while the
+// window's surface is not ready. A build that marks nothing (an older one) is timed to that message, and the
+// minimal window with it: the contentFrame counter is the share of runs timed to the mark.
 //
 // Counters: the first frame against the minimal window's (xMinimalWindow; goal under 1.5), the resident
 // memory once the program has gone idle (no processor time for a second) against the minimal window's
@@ -12,8 +17,7 @@
 //
 // Needs a Secret Service for the storage key: run it inside scripts/with-keyring. Both programs run with
 // the offscreen platform; the *OnDisplay pair runs them again on the X display in DISPLAY (Xvfb, say), where
-// the window system and OpenGL set-up that a user's start pays is in both figures. A frame is noticed by the
-// scene graph's render-loop timing messages.
+// the window system and OpenGL set-up that a user's start pays is in both figures.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -23,14 +27,17 @@
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -38,6 +45,7 @@
 #include <thread>
 #include <vector>
 
+#include "../Orvik/App/FirstFrameMark.hpp"
 #include "LargeCase.hpp"
 #include "Library/Workspace.hpp"
 #include "Notes/NoteStore.hpp"
@@ -90,11 +98,63 @@ std::optional<std::string> makeLarge(const Home& home) {
 }
 
 struct Run {
-  double firstFrameSeconds = 0;
+  // From the start: the render loop's first timing message, and the first frame with content when the
+  // program marks it.
+  double renderLoopSeconds = 0;
+  std::optional<double> markedSeconds;
   // As the program tells it, when it does.
   std::optional<double> worstGuiDelayMs;
   double idleAfterSeconds = 0;
   double idleMegabytes = 0;
+};
+
+// What the program writes on its standard error, as it comes: the times of the lines that matter.
+class Messages {
+ public:
+  Messages(int fd, Clock::time_point started)
+      : file_(::fdopen(fd, "r")), started_(started), reader_([this] { read(); }) {}
+  ~Messages() {
+    reader_.join();
+    std::fclose(file_);
+  }
+
+  // Waits until `told` holds of the run so far, the program has closed its end, or `longest` has passed.
+  template <typename Told>
+  void waitFor(Told told, Clock::duration longest) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, longest, [&] { return ended_ || told(run_); });
+  }
+  Run run() {
+    std::lock_guard lock(mutex_);
+    return run_;
+  }
+
+ private:
+  void read() {
+    static constexpr std::string_view delay = "orvik: worst gui delay ";
+    char line[4096];
+    while (std::fgets(line, sizeof line, file_) != nullptr) {
+      const double at = std::chrono::duration<double>(Clock::now() - started_).count();
+      std::lock_guard lock(mutex_);
+      if (run_.renderLoopSeconds == 0 &&
+          (std::strstr(line, "rendered") != nullptr || std::strstr(line, "Frame prepared") != nullptr))
+        run_.renderLoopSeconds = at;
+      if (!run_.markedSeconds && std::strstr(line, orvik::kFirstFrameMark) != nullptr) run_.markedSeconds = at;
+      if (const char* found = std::strstr(line, delay.data())) run_.worstGuiDelayMs = std::atof(found + delay.size());
+      changed_.notify_all();
+    }
+    std::lock_guard lock(mutex_);
+    ended_ = true;
+    changed_.notify_all();
+  }
+
+  FILE* file_;
+  const Clock::time_point started_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  Run run_;
+  bool ended_ = false;
+  std::jthread reader_;  // last: it reads the members above
 };
 
 // The processor time a process has used so far, in clock ticks; -1 when it is gone.
@@ -138,6 +198,7 @@ Run start(const std::string& program, const std::vector<std::string>& arguments,
   environment.push_back("QT_QPA_PLATFORM=" + platform);
   environment.push_back("QT_LOGGING_RULES=qt.scenegraph.time.renderloop.debug=true");
   environment.push_back("ORVIK_GUI_DELAY_PROBE=1");
+  environment.push_back("ORVIK_FIRST_FRAME_MARK=1");
   std::vector<char*> env;
   for (std::string& entry : environment) env.push_back(entry.data());
   env.push_back(nullptr);
@@ -160,29 +221,10 @@ Run start(const std::string& program, const std::vector<std::string>& arguments,
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipe[1]);
 
-  Run run;
-  // The first frame: the render loop's first timing message.
-  FILE* messages = ::fdopen(pipe[0], "r");
-  char line[4096];
-  while (std::fgets(line, sizeof line, messages) != nullptr) {
-    if (std::strstr(line, "rendered") != nullptr || std::strstr(line, "Frame prepared") != nullptr) {
-      run.firstFrameSeconds = std::chrono::duration<double>(Clock::now() - started).count();
-      break;
-    }
-  }
-  // Later messages are read (the delay taken, the rest dropped), so the program never waits on a full pipe.
+  // Every line is read as it comes, so the program never waits on a full pipe.
+  Messages messages(pipe[0], started);
+  messages.waitFor([](const Run& run) { return run.renderLoopSeconds > 0; }, std::chrono::seconds(60));
   const auto firstFrame = Clock::now();
-  std::atomic<bool> told = false;
-  std::jthread drain([messages, &run, &told] {
-    static constexpr std::string_view delay = "orvik: worst gui delay ";
-    char rest[4096];
-    while (std::fgets(rest, sizeof rest, messages) != nullptr) {
-      if (const char* found = std::strstr(rest, delay.data())) {
-        run.worstGuiDelayMs = std::atof(found + delay.size());
-        told = true;
-      }
-    }
-  });
   // Idle: no processor time used for a whole second.
   long long last = cpuTicks(pid);
   auto quietSince = Clock::now();
@@ -197,16 +239,17 @@ Run start(const std::string& program, const std::vector<std::string>& arguments,
       break;
     }
   }
-  run.idleAfterSeconds = std::chrono::duration<double>(quietSince - started).count();
-  run.idleMegabytes = residentMegabytes(pid);
+  const double idleAfterSeconds = std::chrono::duration<double>(quietSince - started).count();
+  const double idleMegabytes = residentMegabytes(pid);
   // The delay is told three seconds after the first frame, which a fresh home can go idle before.
-  while (!told && Clock::now() - firstFrame < std::chrono::seconds(5) && cpuTicks(pid) >= 0)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  messages.waitFor([](const Run& run) { return run.worstGuiDelayMs.has_value(); },
+                   std::chrono::seconds(5) - (Clock::now() - firstFrame));
   ::kill(pid, SIGTERM);
   int status = 0;
   ::waitpid(pid, &status, 0);
-  drain.join();
-  std::fclose(messages);
+  Run run = messages.run();
+  run.idleAfterSeconds = idleAfterSeconds;
+  run.idleMegabytes = idleMegabytes;
   return run;
 }
 
@@ -226,18 +269,22 @@ void StartupFirstFrame(benchmark::State& state, bool large, const std::string& p
   // ORVIK_STARTUP_PROGRAM times another build of the program (an older one kept aside) against the same window.
   const char* other = std::getenv("ORVIK_STARTUP_PROGRAM");
   const std::string program = other != nullptr && *other != '\0' ? other : ORVIK_PROGRAM;
-  double frames = 0, minimalFrames = 0, memory = 0, minimalMemory = 0, idle = 0;
+  double frames = 0, minimalFrames = 0, memory = 0, minimalMemory = 0, idle = 0, marked = 0;
   std::optional<double> delay;
   for (auto _ : state) {
     const Run minimal = start(selfPath, {"--minimal-window"}, minimalHome, platform);
     const Run real = start(program, {}, home, platform);
-    minimalFrames += minimal.firstFrameSeconds;
+    // Both to the mark, or both by the old rule when the program marks nothing.
+    const bool byMark = real.markedSeconds && minimal.markedSeconds;
+    const auto firstFrame = [byMark](const Run& run) { return byMark ? *run.markedSeconds : run.renderLoopSeconds; };
+    marked += byMark ? 1 : 0;
+    minimalFrames += firstFrame(minimal);
     minimalMemory += minimal.idleMegabytes;
-    frames += real.firstFrameSeconds;
+    frames += firstFrame(real);
     memory += real.idleMegabytes;
     idle += real.idleAfterSeconds;
     if (real.worstGuiDelayMs) delay = std::max(delay.value_or(0), *real.worstGuiDelayMs);
-    state.SetIterationTime(real.firstFrameSeconds);
+    state.SetIterationTime(firstFrame(real));
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["xMinimalWindow"] = frames / minimalFrames;
@@ -245,6 +292,7 @@ void StartupFirstFrame(benchmark::State& state, bool large, const std::string& p
   state.counters["idleMB"] = memory / n;
   state.counters["xMinimalMemory"] = memory / minimalMemory;
   state.counters["idleAfterS"] = idle / n;
+  state.counters["contentFrame"] = marked / n;
   if (delay) state.counters["worstGuiDelayMs"] = *delay;
 }
 
@@ -266,7 +314,9 @@ Window {
   width: 1100; height: 720; visible: true
   Text { anchors.centerIn: parent; text: "Orvik" }
 })");
-  return engine.rootObjects().isEmpty() ? 1 : QGuiApplication::exec();
+  if (engine.rootObjects().isEmpty()) return 1;
+  orvik::markFirstFrame(*qobject_cast<QQuickWindow*>(engine.rootObjects().first()));
+  return QGuiApplication::exec();
 }
 
 }  // namespace

@@ -965,7 +965,12 @@ void App::connectPalette() {
     std::vector<PaletteSearch::SectionPages> sections;
     for (const Workspace& workspace : library.workspaces()) {
       const auto scan = library.libraryScans().find(workspace.id);
-      if (scan != library.libraryScans().end()) sections.push_back({workspace.id, workspace.name, scan->second.pages});
+      if (scan == library.libraryScans().end()) continue;
+      // The reader holds the store, which the index's build may outlive.
+      PageBodyReader bodies;
+      if (const auto store = library.kbs().find(workspace.id); store != library.kbs().end())
+        bodies = [store = store->second, read = store->second->bodyReader()](const PageID& id) { return read(id); };
+      sections.push_back({workspace.id, workspace.name, scan->second.pages, std::move(bodies)});
     }
     return sections;
   };

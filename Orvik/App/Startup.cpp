@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "App/AccessibleItem.hpp"
+#include "App/FirstFrameMark.hpp"
 #include "App/RefusingNetworkAccess.hpp"
 #include "AppModel/ContentView.hpp"
 #include "Icons/IconProvider.hpp"
@@ -107,6 +108,7 @@ QQuickWindow* loadMainWindow(QQmlApplicationEngine& engine) {
   auto* window = qobject_cast<QQuickWindow*>(roots.first());
   if (window == nullptr) return nullptr;
   fitToScreen(*window);
+  markFirstFrame(*window);
   if (!qEnvironmentVariableIsEmpty("ORVIK_GUI_DELAY_PROBE"))
     afterFirstFrame(*window, [window = QPointer<QQuickWindow>(window)] {
       if (window) probeGuiDelay(*window);

@@ -197,6 +197,9 @@ Rectangle {
             visible: card.editing
             Layout.fillWidth: true
             Layout.preferredHeight: Math.max(140, Math.min(260, editor.implicitHeight))
+            // The editor wraps to the card's width: taking the width from the editor's own (which wrapping
+            // changes) would loop.
+            contentWidth: availableWidth
             PlainTextArea {
                 id: editor
                 objectName: "editor_" + card.path

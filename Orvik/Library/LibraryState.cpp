@@ -390,14 +390,25 @@ QCoro::Task<> LibraryState::refreshWiki() {
   std::optional<QCoro::Task<>> searchIndexing;
   if (around_.rebuildSearch) searchIndexing.emplace(around_.rebuildSearch());
   // Retrieval's word indexes are brought up to the same pages, so the first message sent after opening
-  // ranks the Library without reading it.
-  std::vector<std::pair<std::shared_ptr<HybridPageSelector>, std::vector<std::shared_ptr<const PageSearchEntry>>>>
-      retrieval;
-  for (const auto& [id, scan] : libraryScans_) retrieval.emplace_back(selector(id), scan.pages);
-  auto preparing = onPool([retrieval = std::move(retrieval)] {
-    for (const auto& [selector, pages] : retrieval) selector->prepare(pages);
-  });
+  // ranks the Library without reading it. They read the pages they have not met from their files, spread
+  // over the shared helper threads, which serve one run at a time: they start once the palette's build,
+  // which spreads over them too, is done, so that neither reads its pages on a single thread.
   if (searchIndexing) co_await *searchIndexing;
+  if (!self) {
+    co_await rebuilding;
+    co_return;
+  }
+  struct Preparing {
+    std::shared_ptr<HybridPageSelector> selector;
+    std::vector<std::shared_ptr<const PageSearchEntry>> pages;
+    std::shared_ptr<KnowledgeBase> store;
+  };
+  std::vector<Preparing> retrieval;
+  for (const auto& [id, scan] : libraryScans_)
+    if (const auto store = kbs_.find(id); store != kbs_.end()) retrieval.push_back({selector(id), scan.pages, store->second});
+  auto preparing = onPool([retrieval = std::move(retrieval)] {
+    for (const Preparing& section : retrieval) section.selector->prepare(section.pages, section.store->bodyReader());
+  });
   co_await rebuilding;
   co_await preparing;
   if (!self || generation < refreshPublished_) co_return;

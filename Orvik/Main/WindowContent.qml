@@ -113,8 +113,11 @@ Item {
                 property bool made: false
                 anchors.fill: parent
                 visible: root.view?.page === "browser"
-                active: made || visible
-                onLoaded: made = true
+                active: made
+                // Latched as the page first shows, not as it loads: a binding of `active` on what the
+                // loading itself changes would loop.
+                onVisibleChanged: if (visible) made = true
+                Component.onCompleted: if (visible) made = true
                 source: "../Browser/BrowserPage.qml"
                 Binding { target: browserPage.item; property: "focusToken"; value: AppModel.browserFocusToken }
             }

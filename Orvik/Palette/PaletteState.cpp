@@ -70,9 +70,11 @@ QCoro::Task<> PaletteState::rebuildIndex() {
   QPointer<PaletteState> self(this);
   const std::uint64_t generation = ++buildsStarted_;
   auto building = onPool([chats = read(sources_.chats), sections = read(sources_.scannedPages),
-                          notes = read(sources_.notes)] {
+                          notes = read(sources_.notes), pageWords = pageWords_] {
     auto data = std::make_shared<IndexData>();
-    data->index = PaletteIndex(PaletteSearch::candidates(chats, sections, notes, PaletteSearch::Bodies::words));
+    data->index = PaletteIndex(
+        PaletteSearch::candidates(chats, sections, notes, PaletteSearch::Bodies::words, pageWords.get()));
+    pageWords->keepIn(std::shared_ptr<const std::vector<PaletteCandidate>>(data, &data->index.candidates()));
     data->targets.reserve(data->index.size());
     for (const PaletteCandidate& candidate : data->index.candidates()) data->targets.push_back(targetOf(candidate));
     return std::shared_ptr<const IndexData>(std::move(data));

@@ -130,6 +130,10 @@ class PaletteState : public QObject {
   PaletteSources sources_;
   bool shown_ = false;
   std::shared_ptr<const IndexData> index_;
+  // The pages' words, kept from one build of the index to the next; shared with the builds, which may
+  // outlive this.
+  std::shared_ptr<sundrelane::PaletteSearch::PageWords> pageWords_ =
+      std::make_shared<sundrelane::PaletteSearch::PageWords>();
   std::optional<sundrelane::Date> indexBuiltAt_;
   std::uint64_t buildsStarted_ = 0;
   std::uint64_t buildShown_ = 0;

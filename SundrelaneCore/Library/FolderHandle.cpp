@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -107,6 +108,40 @@ bool FolderHandle::readFile(std::string_view name, std::string& into, struct sta
     const bool link = error.kind() == FileReadError::Case::open && error.errorNumber() == ELOOP;
     throw link ? SafeFileWriteError::unsafePath() : SafeFileWriteError::io(error.errorNumber());
   }
+}
+
+std::optional<std::string> FolderHandle::readFileBelow(std::span<const std::string> folders,
+                                                       std::string_view name) const {
+  if (folders.empty()) return readFile(name);
+  std::string relative;
+  for (const std::string& folder : folders) {
+    if (folder.empty()) throw SafeFileWriteError::unsafePath();
+    relative += entryName(folder) + '/';
+  }
+  relative += entryName(name);
+  // Set once the system turned the one call down: the rest open folder by folder at once.
+  static std::atomic<bool> oneCallRefused = false;
+  if (!oneCallRefused.load(std::memory_order_relaxed)) {
+    std::string content;
+    try {
+      if (!Files::readFileBeneath(fd_, relative, content, defaultMaxReadBytes)) return std::nullopt;
+      return content;
+    } catch (const FileReadError& error) {
+      const int number = error.errorNumber();
+      const bool opening = error.kind() == FileReadError::Case::open;
+      if (opening && (number == ELOOP || number == EXDEV || number == ENOTDIR)) throw SafeFileWriteError::unsafePath();
+      if (!opening || (number != ENOSYS && number != EPERM)) throw SafeFileWriteError::io(number);
+      oneCallRefused.store(true, std::memory_order_relaxed);
+    }
+  }
+  std::optional<FolderHandle> folder;
+  try {
+    for (const std::string& next : folders) folder = (folder ? *folder : *this).child(next, /*create=*/false);
+  } catch (const SafeFileWriteError& error) {
+    if (error == SafeFileWriteError::io(ENOENT)) return std::nullopt;
+    throw;
+  }
+  return folder->readFile(name);
 }
 
 void FolderHandle::replaceFile(std::string_view name, std::string_view data, mode_t mode,

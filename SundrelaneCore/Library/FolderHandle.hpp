@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +83,13 @@ class FolderHandle {
   // holding anything.
   bool readFile(std::string_view name, std::string& into, struct stat* attributes = nullptr,
                 std::size_t maxBytes = defaultMaxReadBytes) const;
+
+  // The same read of the file `name` in the folder reached through `folders` below this one, as
+  // child(...).readFile(name) reads it, but nothing also when a folder on the way is missing. Where the
+  // system can, the kernel walks the folders in the one call that opens the file, not following links
+  // either (Files::readFileBeneath): many pages read one after another then cost one open each. Throws
+  // unsafePath for a bad or empty folder name and for a link or non-folder on the way; else as readFile.
+  std::optional<std::string> readFileBelow(std::span<const std::string> folders, std::string_view name) const;
 
   // Replaces the file `name` as a whole with Files::replaceAtomicallyAt on this folder's descriptor: a
   // hidden ".orvik-tmp-<UUID>" file (mode less the umask) is written, flushed and renamed over `name` (a

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -23,7 +22,6 @@
 #include "Library/KBError.hpp"
 #include "Library/PageHistory.hpp"
 #include "Library/SafeFileWrite.hpp"
-#include "Library/WikiLinks.hpp"
 #include "Platform/Files.hpp"
 #include "Platform/Text.hpp"
 #include "Platform/WorkerPool.hpp"
@@ -281,6 +279,49 @@ Page KnowledgeBase::read(const PageID& id) const {
   return readPage(id);
 }
 
+namespace {
+
+// The body of the page `id` below the open root `root`, each folder and the file opened without following
+// links; nothing when it cannot be read or is no UTF-8 text (as KnowledgeBase::readPage refuses it).
+std::optional<std::string> bodyBelow(const FolderHandle& root, const PageID& id) noexcept {
+  try {
+    if (id.components.empty()) return std::nullopt;
+    const std::span<const std::string> folders(id.components.data(), id.components.size() - 1);
+    std::optional<std::string> bytes = root.readFileBelow(folders, id.components.back() + ".md");
+    if (!bytes || !isUTF8(*bytes)) return std::nullopt;
+    return Page::bodyOf(std::move(*bytes));
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> KnowledgeBase::readBody(const PageID& id) const noexcept {
+  try {
+    return bodyBelow(FolderHandle::openRoot(root_), id);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+PageBodyReader KnowledgeBase::bodyReader() const {
+  struct Root {
+    std::once_flag opening;
+    std::optional<FolderHandle> folder;  // none when it could not be opened: every read finds nothing
+  };
+  return [this, root = std::make_shared<Root>()](const PageID& id) -> std::optional<std::string> {
+    std::call_once(root->opening, [&] {
+      try {
+        root->folder = FolderHandle::openRoot(root_);
+      } catch (...) {
+      }
+    });
+    if (!root->folder) return std::nullopt;
+    return bodyBelow(*root->folder, id);
+  };
+}
+
 Page KnowledgeBase::pageOfText(std::string_view text, const PageID& id, std::optional<FileTime> fileTime) {
   std::string normalised;
   std::string_view body;
@@ -370,7 +411,7 @@ std::vector<PageID> KnowledgeBase::backlinks(const PageID& target) {
 
 void KnowledgeBase::forgetLinks(const CacheNode& node) {
   if (!linksIndexed_) return;
-  for (const std::string& slug : node.second.links) {
+  for (const std::string& slug : node.second.entry->links) {
     const auto linking = linkedFrom_.find(slug);
     if (linking == linkedFrom_.end()) continue;
     std::vector<const CacheNode*>& sources = linking->second;
@@ -384,7 +425,7 @@ void KnowledgeBase::forgetLinks(const CacheNode& node) {
 
 void KnowledgeBase::learnLinks(const CacheNode& node) {
   if (!linksIndexed_) return;
-  for (const std::string& slug : node.second.links) {
+  for (const std::string& slug : node.second.entry->links) {
     auto linking = linkedFrom_.find(slug);
     if (linking == linkedFrom_.end()) linking = linkedFrom_.emplace(slug, std::vector<const CacheNode*>{}).first;
     linking->second.push_back(&node);
@@ -442,7 +483,6 @@ struct KnowledgeBase::ScanPass {
     Freshness freshness = Freshness::changed;
     // Read when changed:
     std::shared_ptr<const PageSearchEntry> entry;  // nothing when the page cannot be used
-    std::vector<std::string> links;                // the slugs its body links to, when the index is kept
     FileTime modified = FileTime::min();           // of the file that was read
     bool turnedLink = false;                       // a link since the listing
     std::exception_ptr failure;
@@ -485,7 +525,6 @@ struct KnowledgeBase::ScanPass {
   LibraryScan result;
   std::vector<CacheNode*> usable;  // cache nodes of the pages met, in the order settled
   bool cacheChanged = false;       // an entry was added or dropped
-  bool keepLinks = false;          // find the links of the pages read
 
   // Shared with the threads, under `mutex` (before the folders: closing one takes the lock):
   std::mutex mutex;
@@ -520,60 +559,9 @@ struct KnowledgeBase::ScanPass {
   void settle(Batch& batch, const FolderHandle& folder, std::size_t begin, std::size_t end, Worker& worker) const;
 };
 
-namespace {
-
-// How a kind of work is spread over threads.
-struct Spread {
-  std::size_t parallelFrom;  // below this count, starting threads costs about what they save
-  unsigned maxThreads;       // this thread included; never more than the cores
-  std::size_t chunk;         // items taken at a time
-};
-
-// Finding a page's links costs a fraction of reading it: every core takes part once there are enough
-// pages to pay for the threads.
-constexpr Spread kLinkSpread{128, 64, 64};
-
-// Runs work(begin, end, state) over [0, count) in chunks that this thread and the pool's helpers take in
-// turn, so that uneven items still spread evenly; all on this thread for a small count or when no thread
-// can be had. Each thread passes its own State, made for the call. Returns when every chunk is done.
-// `work` must not throw.
-template <class State, class Work>
-void splitAcrossThreads(WorkerPool& pool, std::size_t count, const Spread& spread, const Work& work) {
-  const unsigned threads =
-      count >= spread.parallelFrom ? std::clamp(std::thread::hardware_concurrency(), 1u, spread.maxThreads) : 1;
-  std::atomic<std::size_t> next = 0;
-  const std::function<void()> run = [&] {
-    State state;
-    for (std::size_t begin; (begin = next.fetch_add(spread.chunk)) < count;)
-      work(begin, std::min(begin + spread.chunk, count), state);
-  };
-  const std::size_t chunks = (count + spread.chunk - 1) / spread.chunk;
-  pool.run(static_cast<unsigned>(std::min<std::size_t>(threads, chunks)) - (chunks > 0 ? 1 : 0), run);
-}
-
-}  // namespace
-
-// A scan reads no page's links until the index is first wanted (most scans are never asked for
-// backlinks, and finding links costs about what reading the page does): they are found here for every
-// cached page at once, spread over the cores, and by each scan after for the pages it reads.
+// A scan finds every page's links as it reads the page; the index of who links to whom is made from them
+// only when backlinks are first wanted, since most scans are never asked for them.
 void KnowledgeBase::indexLinks() {
-  std::vector<CacheNode*> nodes;
-  nodes.reserve(scanCache_.size());
-  for (CacheNode& node : scanCache_) nodes.push_back(&node);
-  std::vector<std::exception_ptr> failures(nodes.size());
-  struct NoState {};
-  splitAcrossThreads<NoState>(WorkerPool::shared(), nodes.size(), kLinkSpread,
-                              [&](std::size_t begin, std::size_t end, NoState&) {
-                                for (std::size_t index = begin; index < end; ++index) try {
-                                    CachedEntry& cached = nodes[index]->second;
-                                    cached.links = WikiLinks::targets(cached.entry->body);
-                                  } catch (...) {
-                                    failures[index] = std::current_exception();
-                                  }
-                              });
-  for (const std::exception_ptr& failure : failures)
-    if (failure) std::rethrow_exception(failure);
-
   linkedFrom_.clear();
   linksIndexed_ = true;
   linkedFrom_.reserve(scanCache_.size());  // most pages are linked to, so about a slug a page
@@ -778,7 +766,6 @@ void KnowledgeBase::ScanPass::settle(Batch& batch, const FolderHandle& shared, s
       }
       if (!page) continue;
       outcome.modified = modificationDate(attributes).value_or(FileTime::min());
-      if (keepLinks) outcome.links = WikiLinks::targets(body);
       outcome.entry =
           PageSearchEntry::make({std::move(id), std::move(page->title), page->updated}, std::move(page->tags), body);
     } catch (...) {
@@ -824,7 +811,7 @@ void KnowledgeBase::takeOutcomes(ScanPass& pass) {
         continue;
       }
       ++pass.result.pagesRead;
-      CachedEntry fresh{outcome.modified, std::move(outcome.entry), pass.number, std::move(outcome.links)};
+      CachedEntry fresh{outcome.modified, std::move(outcome.entry), pass.number};
       CacheNode* node = outcome.cached;
       if (node != nullptr) {
         forgetLinks(*node);
@@ -917,7 +904,6 @@ std::optional<int> KnowledgeBase::rescanChanged(const std::vector<std::string>& 
 
   ScanPass pass;
   pass.number = ++scanCount_;
-  pass.keepLinks = linksIndexed_;
   pass.cache = &scanCache_;
   std::vector<SkippedFile> skips;
   std::size_t folderNumber = 0;
@@ -969,7 +955,6 @@ LibraryScan KnowledgeBase::scanFolder() {
   ScanPass pass;
   pass.number = ++scanCount_;
   pass.usable.reserve(scanCache_.size());
-  pass.keepLinks = linksIndexed_;
   pass.cache = &scanCache_;
 
   // The calling thread walks, then settles pages with the helpers; they settle pages from the first

@@ -109,6 +109,16 @@ class KnowledgeBase {
   // every page now, at the cost of one look-up.
   std::vector<PageID> backlinks(const PageID& target);
 
+  // The body of the page stored under `id`, as `read` and a scan give it; nothing when `read` would fail,
+  // or when a component of `id` is no single folder name. A scan keeps no body, so whoever needs one whole
+  // reads it here: the file alone, from the root down without following links, its header not read.
+  // Needs no lock, so many threads read bodies at once, also while this instance runs another operation.
+  std::optional<std::string> readBody(const PageID& id) const noexcept;
+  // readBody as a function, for the readers of scan entries, which read many pages in one pass: the root
+  // is opened once, at its first read, for every read of the function and its copies, on any thread.
+  // Valid as long as this instance.
+  PageBodyReader bodyReader() const;
+
   // The summary of every readable page, in the order of `list()`. Does not use the scan cache.
   std::vector<PageSummary> summaries() const;
 
@@ -256,9 +266,7 @@ class KnowledgeBase {
   struct CachedEntry {
     FileTime modified;
     std::shared_ptr<const PageSearchEntry> entry;
-    std::uint64_t lastScan = 0;      // the number of the scan that last met the page
-    std::vector<std::string> links;  // the slugs its body links to, each once; found only while the
-                                     // link index is kept (see indexLinks)
+    std::uint64_t lastScan = 0;  // the number of the scan that last met the page
   };
 
   struct PathHash {
@@ -343,8 +351,7 @@ class KnowledgeBase {
   // Reads the whole section as `scan` describes, without asking the watch first; keeps the result.
   LibraryScan scanFolder();
   // Every change of the scan cache goes through these, so that the link index, once made, follows it.
-  // It is made from the whole cache when backlinks are first asked for, finding every cached page's links
-  // then, so a scan that nobody asks for backlinks after spends nothing on it.
+  // It is made from the whole cache's links when backlinks are first asked for.
   using CacheIterator = std::unordered_map<std::string, CachedEntry, PathHash, std::equal_to<>>::iterator;
   using CacheNode = std::pair<const std::string, CachedEntry>;
   void forgetLinks(const CacheNode& node);

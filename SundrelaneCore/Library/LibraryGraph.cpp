@@ -6,8 +6,6 @@
 #include <unordered_set>
 #include <utility>
 
-#include "Library/WikiLinks.hpp"
-
 namespace sundrelane {
 namespace {
 
@@ -16,7 +14,7 @@ using KeyMap = std::unordered_map<std::string, std::size_t>;
 struct PendingLinks {
   std::size_t page;
   Uuid section;
-  std::vector<std::string> targets;
+  const std::vector<std::string>* targets;  // the page's scan entry's links; the sections outlive the build
 };
 
 // The maps only answer look-ups; nothing that decides the result iterates over them, so the graph does
@@ -63,14 +61,14 @@ class Builder {
         sectionKeys.try_emplace(key, page);
         globalKeys_.try_emplace(std::move(key), page);
       }
-      pending_.push_back({page, section.id, WikiLinks::targets(entry->body)});
+      pending_.push_back({page, section.id, &entry->links});
     }
   }
 
   void resolveLinks() {
     for (const PendingLinks& links : pending_) {
       const KeyMap& sectionKeys = keysBySection_.at(links.section);
-      for (const std::string& target : links.targets) {
+      for (const std::string& target : *links.targets) {
         std::size_t other;
         if (const auto own = sectionKeys.find(target); own != sectionKeys.end())
           other = own->second;

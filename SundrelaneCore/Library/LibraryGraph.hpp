@@ -63,7 +63,7 @@ struct LibraryGraph {
   // made (the same section or page given twice) is not made again; the first keeps its fields.
   //
   // A page registers two keys, the last component of its location and the slug of its title; the first
-  // page in build order owns a key. A link target (`WikiLinks::targets` of the body) names the page
+  // page in build order owns a key. A link target (of the entry's `links`) names the page
   // owning that key in the linking page's own section, else in any section; a link to a page that does not
   // exist, or to the linking page itself, draws nothing. When the own section answers with the linking
   // page itself, other sections are not asked.

@@ -1,53 +1,16 @@
 #include "Library/LibraryScan.hpp"
 
 #include <algorithm>
-#include <cstring>
-#include <new>
+#include <functional>
+
+#include "Library/WikiLinks.hpp"
 
 namespace sundrelane {
-namespace {
-
-// Allocates the shared state of an entry with its body's bytes after it, in the one block. The
-// allocation happens before the entry is built, so the entry finds where its text goes through `tail`.
-template <class T>
-struct WithTail {
-  using value_type = T;
-
-  std::size_t extra;
-  char** tail;
-
-  WithTail(std::size_t extra, char** tail) noexcept : extra(extra), tail(tail) {}
-  template <class U>
-  WithTail(const WithTail<U>& other) noexcept : extra(other.extra), tail(other.tail) {}
-
-  T* allocate(std::size_t n) {
-    auto* block = static_cast<char*>(::operator new(n * sizeof(T) + extra));
-    *tail = block + n * sizeof(T);
-    return reinterpret_cast<T*>(block);
-  }
-  void deallocate(T* block, std::size_t) noexcept { ::operator delete(block); }
-
-  template <class U>
-  bool operator==(const WithTail<U>&) const noexcept { return true; }
-};
-
-}  // namespace
 
 std::shared_ptr<const PageSearchEntry> PageSearchEntry::make(PageSummary summary, std::vector<std::string> tags,
                                                              std::string_view body) {
-  char* tail = nullptr;
-  // The arguments are evaluated before the block exists; the text is copied into it by the entry's
-  // construction, which comes after the allocation.
-  struct Text {
-    std::string_view source;
-    char* const* tail;
-    operator std::string_view() const noexcept {
-      if (!source.empty()) std::memcpy(*tail, source.data(), source.size());
-      return {*tail, source.size()};
-    }
-  };
-  return std::allocate_shared<const PageSearchEntry>(WithTail<PageSearchEntry>(body.size(), &tail), Made{},
-                                                      std::move(summary), std::move(tags), Text{body, &tail});
+  return std::make_shared<const PageSearchEntry>(Made{}, std::move(summary), std::move(tags), WikiLinks::targets(body),
+                                                 std::hash<std::string_view>{}(body));
 }
 
 std::string_view rawValue(SkippedFile::Reason reason) noexcept {

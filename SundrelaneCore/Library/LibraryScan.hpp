@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,30 +13,37 @@
 
 namespace sundrelane {
 
-// One usable page of a scan. The page's `created` date is not kept. Made only by `make`, which puts the
-// body's text in the entry's own allocation (shared with the reference count): a scan of a large section
-// makes one allocation per page instead of two, and keeps no string header per body. Immutable, so never
-// copied: it is shared.
+// One usable page of a scan, with what the Library's searches need of its body but never the body itself,
+// which is read again from the page's file by whoever needs it whole (KnowledgeBase::readBody): a large
+// section's texts are not all kept. The page's `created` date is not kept. Immutable, so never copied: it
+// is shared.
 class PageSearchEntry {
   struct Made {};  // only `make` constructs
 
  public:
+  // Finds the links of `body` (the page's text below its front matter).
   static std::shared_ptr<const PageSearchEntry> make(PageSummary summary, std::vector<std::string> tags,
                                                      std::string_view body);
 
-  PageSearchEntry(Made, PageSummary summary, std::vector<std::string> tags, std::string_view body) noexcept
-      : summary(std::move(summary)), tags(std::move(tags)), body(body) {}
+  PageSearchEntry(Made, PageSummary summary, std::vector<std::string> tags, std::vector<std::string> links,
+                  std::uint64_t bodyHash) noexcept
+      : summary(std::move(summary)), tags(std::move(tags)), links(std::move(links)), bodyHash(bodyHash) {}
   PageSearchEntry(const PageSearchEntry&) = delete;
   PageSearchEntry& operator=(const PageSearchEntry&) = delete;
 
   PageSummary summary;
   std::vector<std::string> tags;
-  std::string_view body;  // valid as long as the entry
+  std::vector<std::string> links;  // the slugs the body links to (WikiLinks::targets)
+  std::uint64_t bodyHash = 0;      // of the body's bytes: entries of different bodies differ, and whoever
+                                   // keeps what it made of a body knows when to make it again
 
   bool operator==(const PageSearchEntry& other) const noexcept {
-    return summary == other.summary && tags == other.tags && body == other.body;
+    return summary == other.summary && tags == other.tags && bodyHash == other.bodyHash && links == other.links;
   }
 };
+
+// Reads a scanned page's body again (KnowledgeBase::readBody); nothing when it cannot be read.
+using PageBodyReader = std::function<std::optional<std::string>(const PageID&)>;
 
 // A file that looks like a page (its extension is "md" in any letter case) but was not used.
 struct SkippedFile {

@@ -149,9 +149,9 @@ void readHeaderLine(std::string_view line, Page& page) {
 
 namespace {
 
-// Reads the front matter of `working` (line feeds only) into `page`; returns where the body starts, or
-// npos when the text has no front matter.
-std::size_t readFrontMatter(std::string_view working, Page& page) {
+// Where the body of `working` (line feeds only) starts, its header lines in `header`; npos when the text
+// has no front matter.
+std::size_t frontMatterEnd(std::string_view working, std::string_view& header) {
   constexpr std::string_view opening = "---\n";
   constexpr std::string_view closing = "\n---\n";
   // The line feed that ends the opening line may also start the closing one (an empty header).
@@ -159,10 +159,18 @@ std::size_t readFrontMatter(std::string_view working, Page& page) {
       working.starts_with(opening) ? working.find(closing, opening.size() - 1) : std::string_view::npos;
   if (close == std::string_view::npos) return std::string_view::npos;
 
-  const std::string_view header =
-      close < opening.size() ? std::string_view() : working.substr(opening.size(), close - opening.size());
+  header = close < opening.size() ? std::string_view() : working.substr(opening.size(), close - opening.size());
   std::size_t bodyStart = close + closing.size();
   if (working.substr(bodyStart).starts_with('\n')) ++bodyStart;
+  return bodyStart;
+}
+
+// Reads the front matter of `working` (line feeds only) into `page`; returns where the body starts, or
+// npos when the text has no front matter.
+std::size_t readFrontMatter(std::string_view working, Page& page) {
+  std::string_view header;
+  const std::size_t bodyStart = frontMatterEnd(working, header);
+  if (bodyStart == std::string_view::npos) return bodyStart;
 
   std::size_t start = 0;
   while (start <= header.size()) {
@@ -243,6 +251,20 @@ Page Page::parse(std::string&& text, std::string_view fallbackTitle) {
   if (bodyStart != std::string::npos) text.erase(0, bodyStart);
   page.body = std::move(text);
   return page;
+}
+
+std::string Page::bodyOf(std::string&& text) {
+  std::string_view header;
+  if (text.find('\r') == std::string::npos) {
+    if (const std::size_t bodyStart = frontMatterEnd(text, header); bodyStart != std::string::npos)
+      text.erase(0, bodyStart);
+    return std::move(text);
+  }
+  std::string normalised = withLineFeeds(text);
+  const std::size_t bodyStart = frontMatterEnd(normalised, header);
+  if (bodyStart == std::string::npos) return std::move(text);
+  normalised.erase(0, bodyStart);
+  return normalised;
 }
 
 std::string Page::serialized() const {

@@ -54,6 +54,9 @@ struct Page {
   // `text` or, for a text whose line endings are changed, in `normalised` (overwritten).
   static Page parseHeader(std::string_view text, std::string_view fallbackTitle, std::string_view& body,
                           std::string& normalised);
+  // The body alone, as `parse` reads it, in the text's own buffer where it can: for whoever wants a page's
+  // words and none of its header, which is then not read.
+  static std::string bodyOf(std::string&& text);
 
   // The whole file text: the header above, a blank line, the body, and a final line feed unless the body
   // already ends with a line feed or a carriage return (which the line feed would turn into a CR LF pair).

@@ -82,7 +82,7 @@ PageID PageID::forNewPage(const std::optional<std::string>& folder, std::string_
 std::string PageID::slugify(std::string_view text) {
   std::string slug;
   bool previousWasSeparator = true;
-  Text::forEachScalar(Text::fold(text), [&](char32_t scalar) {
+  const auto take = [&](char32_t scalar) {
     if (isSlugCharacter(scalar)) {
       slug += static_cast<char>(scalar);
       previousWasSeparator = false;
@@ -90,7 +90,26 @@ std::string PageID::slugify(std::string_view text) {
       if (!previousWasSeparator) slug += '-';
       previousWasSeparator = true;
     }
-  });
+  };
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    // Folded ASCII is its lower case, and its slug is no longer: written in place without the fold's copy,
+    // as a scan slugifies every link of every page.
+    slug.resize(text.size());
+    std::size_t length = 0;
+    for (const char c : text) {
+      const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+      if (isSlugCharacter(static_cast<unsigned char>(lower))) {
+        slug[length++] = lower;
+        previousWasSeparator = false;
+      } else if (!previousWasSeparator) {
+        slug[length++] = '-';
+        previousWasSeparator = true;
+      }
+    }
+    slug.resize(length);
+  } else {
+    Text::forEachScalar(Text::fold(text), take);
+  }
   while (!slug.empty() && slug.back() == '-') slug.pop_back();
   if (slug.size() > kMaxComponentLength) slug.resize(kMaxComponentLength);
   trimHyphens(slug);

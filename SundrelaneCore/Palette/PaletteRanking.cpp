@@ -295,6 +295,24 @@ void SearchText::keepDistinctWords() {
   short_ = false;
 }
 
+std::string SearchText::distinctWordsOf(std::string_view text) {
+  SearchText prepared(text);
+  prepared.keepDistinctWords();
+  return std::move(prepared.folded_);
+}
+
+SearchText SearchText::ofDistinctWords(std::string_view words) {
+  SearchText prepared;
+  prepared.folded_ = words;
+  for (std::size_t start = 0; start < words.size();) {
+    const std::size_t end = std::min(words.find(' ', start), words.size());
+    prepared.sorted_.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start)});
+    start = end + 1;
+  }
+  prepared.short_ = false;
+  return prepared;
+}
+
 const SearchText& SearchText::empty() noexcept {
   static const SearchText shared;
   return shared;

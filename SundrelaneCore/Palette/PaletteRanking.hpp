@@ -50,6 +50,13 @@ class SearchText {
   // long text: tokensInOrder and firstShortWord are empty.
   void keepDistinctWords();
 
+  // The distinct words of `text` as keepDistinctWords leaves them: the smallest form in which a long text
+  // can be kept to be searched later (ofDistinctWords).
+  static std::string distinctWordsOf(std::string_view text);
+  // The prepared text of `words` as distinctWordsOf gives them, split without folding them again: equal
+  // to SearchText(text) after keepDistinctWords.
+  static SearchText ofDistinctWords(std::string_view words);
+
   bool operator==(const SearchText&) const = default;
 
  private:

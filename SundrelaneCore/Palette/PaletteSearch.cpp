@@ -5,6 +5,8 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <utility>
 
 #include <unicode/coll.h>
@@ -86,10 +88,41 @@ unsigned PaletteSearch::helpers(std::size_t items, std::size_t least) {
   return static_cast<unsigned>(threads - 1);
 }
 
+PaletteSearch::PageWords::Found PaletteSearch::PageWords::wordsOf(const SectionPages& section,
+                                                                 const PageSearchEntry& page,
+                                                                 const std::string& id) const {
+  if (const auto kept = kept_.find(id); kept != kept_.end() && (kept->second.page.get() == &page ||
+                                                                 (kept->second.page->bodyHash == page.bodyHash &&
+                                                                  kept->second.page->summary == page.summary)))
+    return {kept->second.words, true};
+  const std::optional<std::string> body = section.bodies ? section.bodies(page.summary.pageID) : std::nullopt;
+  return {std::make_shared<const std::string>(body ? SearchText::distinctWordsOf(*body) : std::string()),
+          body.has_value()};
+}
+
+std::size_t PaletteSearch::PageWords::size() const {
+  const std::lock_guard lock(mutex_);
+  return kept_.size();
+}
+
+void PaletteSearch::PageWords::keepIn(std::shared_ptr<const std::vector<PaletteCandidate>> candidates) {
+  const std::lock_guard lock(mutex_);
+  for (const PaletteCandidate& candidate : *candidates) {
+    if (candidate.kind != PaletteCandidate::Kind::page || !candidate.bodyText) continue;
+    const auto kept = kept_.find(candidate.id);
+    if (kept == kept_.end() || *kept->second.words != candidate.bodyText->folded()) continue;
+    kept->second.words = std::shared_ptr<const std::string>(candidates, &candidate.bodyText->folded());
+  }
+}
+
 std::vector<PaletteCandidate> PaletteSearch::candidates(const std::vector<ConversationEntry>& conversations,
                                                         const std::vector<SectionPages>& sections,
-                                                        const std::vector<Note>& notes, Bodies bodies) {
+                                                        const std::vector<Note>& notes, Bodies bodies,
+                                                        PageWords* kept) {
   using Kind = PaletteCandidate::Kind;
+  PageWords once;
+  PageWords& pageWords = kept ? *kept : once;
+  const std::lock_guard turn(pageWords.mutex_);
   // Each entry is prepared on its own, so the work is shared out over the cores; the order stays.
   std::vector<std::function<PaletteCandidate()>> make;
   // The notes in Note::ordered's order, without copying them.
@@ -109,19 +142,42 @@ std::vector<PaletteCandidate> PaletteSearch::candidates(const std::vector<Conver
                               conversation.isIncognito ? std::optional<std::string>("Incognito") : std::nullopt, {},
                               conversation.text ? std::string_view(*conversation.text) : std::string_view());
     });
+  std::size_t pageCount = 0;
+  for (const SectionPages& section : sections) pageCount += section.pages.size();
+  const std::size_t firstPage = make.size();
+  std::vector<PageWords::Found> found(pageCount);
   for (const SectionPages& section : sections)
     for (const auto& page : section.pages)
-      make.emplace_back([&section, &page] {
-        return PaletteCandidate(pageID(section.sectionID, page->summary.pageID), Kind::page, "Library",
-                                page->summary.title, section.sectionName, page->tags, page->body);
+      make.emplace_back([&section, &page, &pageWords, &words = found[make.size() - firstPage]] {
+        std::string id = pageID(section.sectionID, page->summary.pageID);
+        words = pageWords.wordsOf(section, *page, id);
+        PaletteCandidate candidate(std::move(id), Kind::page, "Library", page->summary.title, section.sectionName,
+                                   page->tags);
+        candidate.bodyText = SearchText::ofDistinctWords(*words.words);
+        return candidate;
       });
 
   std::vector<std::optional<PaletteCandidate>> slots(make.size());
   // A body is cut to its words as soon as it is made, so the whole texts are never all held at once.
   WorkerPool::shared().forEach(make.size(), helpers(make.size(), 256), [&](std::size_t i) {
     slots[i].emplace(make[i]());
-    if (bodies == Bodies::words && slots[i]->bodyText) slots[i]->bodyText->keepDistinctWords();
+    if (bodies == Bodies::words && slots[i]->bodyText && slots[i]->kind != PaletteCandidate::Kind::page)
+      slots[i]->bodyText->keepDistinctWords();
   });
+
+  if (kept) {
+    std::unordered_map<std::string, PageWords::Kept> keptNow;
+    keptNow.reserve(pageCount);
+    std::size_t at = firstPage;
+    for (const SectionPages& section : sections)
+      for (const auto& page : section.pages) {
+        const PageWords::Found& words = found[at - firstPage];
+        if (words.keep)
+          keptNow.insert_or_assign(slots[at]->id, PageWords::Kept{page, words.words});
+        ++at;
+      }
+    kept->kept_ = std::move(keptNow);
+  }
 
   std::vector<PaletteCandidate> out;
   out.reserve(slots.size());

@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Library/LibraryScan.hpp"
@@ -69,7 +71,12 @@ struct PaletteSearch {
     Uuid sectionID;
     std::string sectionName;
     std::vector<std::shared_ptr<const PageSearchEntry>> pages;  // never null
+    // Reads a page's body for its words, on any thread (the store's readBody); none reads every body as
+    // empty.
+    PageBodyReader bodies;
   };
+
+  class PageWords;
 
   // "c-" + the conversation's upper-case UUID.
   static std::string conversationID(const Uuid& id);
@@ -89,10 +96,14 @@ struct PaletteSearch {
   // The index: the notes in their page order (Note::ordered), then the conversations, then the pages section
   // by section, each with its texts prepared. Notes are titled by Note::title with the subtitle "Note";
   // conversations have the subtitle "Incognito" when incognito; pages have their section's name as subtitle
-  // and their tags as keywords. Every entry's body is its full text, prepared as `bodies` says.
+  // and their tags as keywords. Every entry's body is its full text, prepared as `bodies` says, but a page's,
+  // which is always its distinct words: taken from `words` when they are kept there, else read through its
+  // section's reader in the same pass over the cores as the other entries, and kept there for the next
+  // build. Without `words`, every page is read.
   static std::vector<PaletteCandidate> candidates(const std::vector<ConversationEntry>& conversations,
                                                   const std::vector<SectionPages>& sections,
-                                                  const std::vector<Note>& notes, Bodies bodies = Bodies::whole);
+                                                  const std::vector<Note>& notes, Bodies bodies = Bodies::whole,
+                                                  PageWords* words = nullptr);
 
   // With no query words: every action, then the first 10 notes, `browseConversations` conversations and
   // `browsePages` pages of `others` in their order, cut to `browseLimit`, all ranked 0.
@@ -101,6 +112,44 @@ struct PaletteSearch {
   static std::vector<PaletteResult> results(std::string_view query, const std::vector<PaletteCandidate>& actions,
                                             const PaletteIndex& others, std::size_t browseLimit,
                                             std::size_t browseConversations, std::size_t browsePages);
+};
+
+// The distinct words of the Library's pages as the palette searches them (SearchText::distinctWordsOf),
+// kept from one build of its index to the next (PaletteSearch::candidates): a scan keeps no body, and
+// reading and folding every body again at each build would cost most of it. A page met before keeps its
+// words unless its summary or its body's hash changed; a page no longer given is forgotten, and one that
+// could not be read is read again at the next build. Safe to share between threads; the builds that use
+// it take turns.
+class PaletteSearch::PageWords {
+ public:
+  // How many pages' words are kept.
+  std::size_t size() const;
+
+  // Keeps the words of the pages of `candidates`, the candidates of the last build with this, as their
+  // body texts, so that an index made of them holds the pages' words once, not twice; holds `candidates`
+  // as long as it keeps words of them. A page whose words changed since is left as it is.
+  void keepIn(std::shared_ptr<const std::vector<PaletteCandidate>> candidates);
+
+ private:
+  friend struct PaletteSearch;
+
+  struct Kept {
+    std::shared_ptr<const PageSearchEntry> page;  // as the build met it
+    std::shared_ptr<const std::string> words;
+  };
+  // One page's words as a build finds them: never null; kept for the next build unless the body could
+  // not be read.
+  struct Found {
+    std::shared_ptr<const std::string> words;
+    bool keep = false;
+  };
+  // The words of `page` of `section`, whose candidate id is `id`: those kept when the page is unchanged,
+  // else its body read through the section's reader and folded. Many threads at once, while a build holds
+  // `mutex_`.
+  Found wordsOf(const SectionPages& section, const PageSearchEntry& page, const std::string& id) const;
+
+  mutable std::mutex mutex_;
+  std::unordered_map<std::string, Kept> kept_;  // by candidate id (PaletteSearch::pageID)
 };
 
 // The highlighted row of the palette, by id; unset means the first row. A value; each operation takes the

@@ -2,9 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -482,6 +484,18 @@ bool readFileAt(int folderFd, const std::string& name, std::string& into, std::s
   const fs::path reported = name;  // made before the open, so nothing can fail while the descriptor has no owner
   if (!staysInFolder(name)) throw FileReadError(FileReadError::Case::open, EINVAL, reported);
   const int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  return readOpenedInto(fd, fd < 0 ? errno : 0, reported, maxBytes, attributes, into);
+}
+
+bool readFileBeneath(int folderFd, const std::string& relative, std::string& into, std::size_t maxBytes,
+                     struct stat* attributes) {
+  const fs::path reported = relative;
+  // A NUL would cut the name short.
+  if (relative.find('\0') != std::string::npos) throw FileReadError(FileReadError::Case::open, EINVAL, reported);
+  open_how how{};
+  how.flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+  const int fd = static_cast<int>(::syscall(SYS_openat2, folderFd, relative.c_str(), &how, sizeof how));
   return readOpenedInto(fd, fd < 0 ? errno : 0, reported, maxBytes, attributes, into);
 }
 

@@ -188,6 +188,16 @@ std::optional<std::string> readFileAt(int folderFd, const std::string& name, std
 bool readFileAt(int folderFd, const std::string& name, std::string& into, std::size_t maxBytes,
                 struct stat* attributes = nullptr);
 
+// The same read of the file at `relative` (folder names, then the file's, joined with "/") below the open
+// folder `folderFd`, opened in one call that never leaves the folder and follows no symbolic link on the
+// way nor at its end (Linux's openat2, RESOLVE_BENEATH and RESOLVE_NO_SYMLINKS): for many files in deep
+// folders, one open each instead of one per folder. A link on the way is FileReadError(open, ELOOP), a
+// path that would leave the folder (EXDEV), a folder on the way that is no folder (ENOTDIR); a system
+// without the call is FileReadError(open, ENOSYS) or (open, EPERM), and the caller opens folder by folder.
+// A missing file or folder on the way is no entry.
+bool readFileBeneath(int folderFd, const std::string& relative, std::string& into, std::size_t maxBytes,
+                     struct stat* attributes = nullptr);
+
 // Moves an unreadable `file` aside within its folder, to its own name followed by ".unreadable-" and
 // `now` in the internet date-time form in UTC with every ":" replaced by "-"
 // (‘send-ledger.sundrelane.unreadable-2026-03-01T09-30-00Z’). The move never replaces anything: when

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -213,6 +215,15 @@ bool isValidUTF8(std::string_view text) noexcept {
   const auto length = static_cast<std::ptrdiff_t>(text.size());
   std::ptrdiff_t i = 0;
   while (i < length) {
+    // Every page the Library reads is checked whole, and most of it is ASCII: eight bytes at a time.
+    if (length - i >= 8) {
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, text.data() + i, sizeof eight);
+      if ((eight & 0x8080808080808080u) == 0) {
+        i += 8;
+        continue;
+      }
+    }
     if (static_cast<unsigned char>(text[static_cast<std::size_t>(i)]) < 0x80) {
       ++i;
       continue;

@@ -45,13 +45,15 @@ std::string HybridPageSelector::embeddedText(const Page& page) {
 
 std::vector<PageID> HybridPageSelector::selectScanned(const Conversation& conversation,
                                                       const std::vector<std::shared_ptr<const PageSearchEntry>>& pages,
-                                                      std::size_t limit, std::stop_token stop) {
-  if (!embedder_) return keywords_.selectScanned(conversation, pages, limit, stop);
-  return select(conversation, sectionPagesOf(pages), limit, stop);
+                                                      const PageBodyReader& bodies, std::size_t limit,
+                                                      std::stop_token stop) {
+  if (!embedder_) return keywords_.selectScanned(conversation, pages, bodies, limit, stop);
+  return select(conversation, sectionPagesOf(pages, bodies), limit, stop);
 }
 
-void HybridPageSelector::prepare(const std::vector<std::shared_ptr<const PageSearchEntry>>& pages) {
-  if (!embedder_) keywords_.prepare(pages);
+void HybridPageSelector::prepare(const std::vector<std::shared_ptr<const PageSearchEntry>>& pages,
+                                 const PageBodyReader& bodies) {
+  if (!embedder_) keywords_.prepare(pages, bodies);
 }
 
 std::vector<PageID> HybridPageSelector::select(const Conversation& conversation, const std::vector<SectionPage>& pages,

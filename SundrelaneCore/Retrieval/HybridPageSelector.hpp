@@ -47,12 +47,13 @@ class HybridPageSelector final : public PageSelector {
                              std::size_t limit, std::stop_token stop = {}) override;
   // The same; without an embedder, the keyword ranking from the section's word index.
   std::vector<PageID> selectScanned(const Conversation& conversation,
-                                    const std::vector<std::shared_ptr<const PageSearchEntry>>& pages, std::size_t limit,
+                                    const std::vector<std::shared_ptr<const PageSearchEntry>>& pages,
+                                    const PageBodyReader& bodies, std::size_t limit,
                                     std::stop_token stop = {}) override;
 
   // Without an embedder, brings the keyword index up to `pages` (KeywordPageSelector::prepare); with one,
   // nothing: its rankings read the pages' text.
-  void prepare(const std::vector<std::shared_ptr<const PageSearchEntry>>& pages);
+  void prepare(const std::vector<std::shared_ptr<const PageSearchEntry>>& pages, const PageBodyReader& bodies);
 
   // The number of cached page embeddings.
   std::size_t cachedCount() const;

@@ -167,22 +167,24 @@ std::vector<PageID> KeywordPageSelector::select(const Conversation& conversation
   return best(scores, limit, [&](std::size_t i) { return pages[i].id; });
 }
 
-void KeywordPageSelector::prepare(const std::vector<std::shared_ptr<const PageSearchEntry>>& pages) {
+void KeywordPageSelector::prepare(const std::vector<std::shared_ptr<const PageSearchEntry>>& pages,
+                                  const PageBodyReader& bodies) {
   const std::lock_guard lock(mutex_);
   if (!index_) index_ = std::make_unique<SectionWordIndex>();
-  index_->update(pages);
+  index_->update(pages, bodies);
 }
 
 std::vector<PageID> KeywordPageSelector::selectScanned(const Conversation& conversation,
                                                        const std::vector<std::shared_ptr<const PageSearchEntry>>& pages,
-                                                       std::size_t limit, std::stop_token) {
+                                                       const PageBodyReader& bodies, std::size_t limit,
+                                                       std::stop_token) {
   const std::set<std::string> query = queryWords(conversation);
   if (query.empty() || limit == 0) return {};
   std::vector<std::size_t> scores;
   {
     const std::lock_guard lock(mutex_);
     if (!index_) index_ = std::make_unique<SectionWordIndex>();
-    index_->update(pages);
+    index_->update(pages, bodies);
     scores = index_->scores(query);
   }
   return best(scores, limit, [&](std::size_t i) { return pages[i]->summary.pageID; });

@@ -51,12 +51,13 @@ class KeywordPageSelector final : public PageSelector {
 
   // The same ranking from the section's word index, brought up to `pages` first.
   std::vector<PageID> selectScanned(const Conversation& conversation,
-                                    const std::vector<std::shared_ptr<const PageSearchEntry>>& pages, std::size_t limit,
+                                    const std::vector<std::shared_ptr<const PageSearchEntry>>& pages,
+                                    const PageBodyReader& bodies, std::size_t limit,
                                     std::stop_token stop = {}) override;
 
   // Brings the section's word index up to `pages` without ranking, so that the first selectScanned after
   // it reads nothing (run on a helper thread once a scan is at hand).
-  void prepare(const std::vector<std::shared_ptr<const PageSearchEntry>>& pages);
+  void prepare(const std::vector<std::shared_ptr<const PageSearchEntry>>& pages, const PageBodyReader& bodies);
 
   // The title text a page is scored on: its title, a space, and its location's last component with "-"
   // read as a space.

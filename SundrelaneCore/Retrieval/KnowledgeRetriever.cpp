@@ -43,7 +43,8 @@ RetrievedContext KnowledgeRetriever::retrieve(const std::vector<ChatMessage>& me
       Conversation::make(Uuid::random(), "", now, Sensitivity::normal, std::move(recent), std::nullopt, std::nullopt);
 
   // Scans stay alive until the excerpts are cut: candidates point into them. A store's scan serves
-  // unchanged pages from its cache, so a retrieval over a large section does not open every file again.
+  // unchanged pages from its cache, so a retrieval over a large section does not open every file again:
+  // only the pages chosen are read whole.
   std::vector<LibraryScan> scans(sources.size());
   std::vector<std::vector<Candidate>> ranked(sources.size());
   for (std::size_t s = 0; s < sources.size(); ++s) {
@@ -53,7 +54,8 @@ RetrievedContext KnowledgeRetriever::retrieve(const std::vector<ChatMessage>& me
     const auto& pages = scans[s].pages;
     if (pages.empty()) continue;
 
-    const std::vector<PageID> ids = source.selector->selectScanned(query, pages, limits.maxPages, stop);
+    const std::vector<PageID> ids =
+        source.selector->selectScanned(query, pages, source.kb->bodyReader(), limits.maxPages, stop);
     std::unordered_map<PageID, const PageSearchEntry*> byID;
     byID.reserve(ids.size());
     for (const PageID& id : ids) byID.emplace(id, nullptr);
@@ -75,7 +77,10 @@ RetrievedContext KnowledgeRetriever::retrieve(const std::vector<ChatMessage>& me
   std::size_t budget = limits.maxTotalCharacters;
   for (const Candidate& candidate : merged) {
     if (context.pages.size() >= limits.maxPages || budget < kLeastUsefulBudget) break;
-    const std::string_view body = candidate.page->body;
+    // A page that went since its scan is passed over.
+    const std::optional<std::string> read = candidate.source->kb->readBody(candidate.page->summary.pageID);
+    if (!read) continue;
+    const std::string_view body = *read;
     const std::size_t length = Text::characterCount(body);
     const std::size_t taken = std::min({budget, limits.maxPageCharacters, length});
     const bool truncated = taken < length;

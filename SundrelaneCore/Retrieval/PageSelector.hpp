@@ -20,8 +20,10 @@ struct SectionPage {
   bool operator==(const SectionPage&) const = default;
 };
 
-// The pages of a scan's entries (KnowledgeBase::scan), in their order, copied.
-std::vector<SectionPage> sectionPagesOf(const std::vector<std::shared_ptr<const PageSearchEntry>>& entries);
+// The pages of a scan's entries (KnowledgeBase::scan), in their order, with their bodies read by `bodies`
+// (a body that cannot be read is empty).
+std::vector<SectionPage> sectionPagesOf(const std::vector<std::shared_ptr<const PageSearchEntry>>& entries,
+                                        const PageBodyReader& bodies);
 
 // Ranks the pages of one Library section for a conversation.
 class PageSelector {
@@ -34,12 +36,14 @@ class PageSelector {
   virtual std::vector<PageID> select(const Conversation& conversation, const std::vector<SectionPage>& pages,
                                      std::size_t limit, std::stop_token stop = {}) = 0;
 
-  // The same ranking of a scan's entries, in their order. This one copies them into SectionPages; a
-  // selector that keeps an index of its section ranks them without copying.
+  // The same ranking of a scan's entries, in their order, whose bodies `bodies` reads (on any thread,
+  // several at once). This one reads every page into SectionPages; a selector that keeps an index of its
+  // section reads only the pages it has not met.
   virtual std::vector<PageID> selectScanned(const Conversation& conversation,
                                             const std::vector<std::shared_ptr<const PageSearchEntry>>& pages,
-                                            std::size_t limit, std::stop_token stop = {}) {
-    return select(conversation, sectionPagesOf(pages), limit, stop);
+                                            const PageBodyReader& bodies, std::size_t limit,
+                                            std::stop_token stop = {}) {
+    return select(conversation, sectionPagesOf(pages, bodies), limit, stop);
   }
 
  protected:

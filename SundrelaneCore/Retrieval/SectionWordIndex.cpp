@@ -174,7 +174,7 @@ void SectionWordIndex::release(const std::vector<std::uint32_t>& ids) {
   }
 }
 
-void SectionWordIndex::update(const Entries& pages) {
+void SectionWordIndex::update(const Entries& pages, const PageBodyReader& bodies) {
   // Left empty should this update fail, so that no score is given for pages half gone.
   order_.clear();
   const std::uint64_t update = ++updates_;
@@ -220,7 +220,7 @@ void SectionWordIndex::update(const Entries& pages) {
           const PageSearchEntry& page = *unread[i];
           read[i].reader = r;
           read[i].title = reader.read(KeywordPageSelector::titleText(page.summary.title, page.summary.pageID));
-          read[i].body = reader.read(page.body);
+          read[i].body = reader.read(bodies(page.summary.pageID).value_or(std::string()));
         }
     } catch (...) {
       reader.failure = std::current_exception();

@@ -33,8 +33,9 @@ class SectionWordIndex {
   SectionWordIndex& operator=(const SectionWordIndex&) = delete;
   ~SectionWordIndex();
 
-  // Makes the index hold exactly `pages`, in their order.
-  void update(const Entries& pages);
+  // Makes the index hold exactly `pages`, in their order, reading with `bodies` (on the helper threads,
+  // several at once) the bodies of those it has not met; a body that cannot be read has no words.
+  void update(const Entries& pages, const PageBodyReader& bodies);
 
   // For each page of the last update, in its order: 5 for each word of `query` in its title text (the
   // title, a space, and its location's last component with "-" read as a space) plus 1 for each in its

@@ -26,9 +26,12 @@ class BrowserWindowTest : public MainWindowTest {
 };
 
 TEST_F(BrowserWindowTest, ThePlacesCommandPutsTheCaretInTheAddressFieldEachTime) {
+  const auto loops = bindingLoops();
   key(Qt::Key_B, Qt::ControlModifier);
   ASSERT_TRUE(waitFor([&] { return fieldFocused(); }));
   EXPECT_TRUE(item("browserStartCard")->isVisible());
+  // The page is made as it first shows, without a binding loop.
+  EXPECT_EQ(loops->join('\n').toStdString(), "");
   // Away from the field on the same page, then the command again.
   item("browserReload")->forceActiveFocus();
   ASSERT_FALSE(fieldFocused());

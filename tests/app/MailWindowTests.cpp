@@ -159,18 +159,14 @@ TEST_F(MailWindowTest, TheActionsMenusDraftBecomesAnEditableMailToCopyAndRemembe
 // The mail column's New Message and the draft sheet's button, each sized by its label, lay out without a
 // binding loop.
 TEST_F(MailWindowTest, TheMailColumnAndTheDraftSheetLayOutWithoutABindingLoop) {
-  QStringList loops;
-  QObject::connect(engine.get(), &QQmlEngine::warnings, engine.get(), [&](const QList<QQmlError>& warnings) {
-    for (const QQmlError& warning : warnings)
-      if (warning.description().contains(QLatin1String("Binding loop"))) loops.append(warning.toString());
-  });
+  const auto loops = bindingLoops();
   app->mail().mailboxRead(std::nullopt);
   model->open(SidebarTab::mail);
   ASSERT_TRUE(waitFor([&] { return showing("mailNewMessage"); }));
   model->sheets().open(ChatSheets::emailDraft);
   ASSERT_NE(openedSheet("emailDraftSheet"), nullptr);
   settle();
-  EXPECT_EQ(loops.join('\n').toStdString(), "");
+  EXPECT_EQ(loops->join('\n').toStdString(), "");
 }
 
 }  // namespace mail_window_tests

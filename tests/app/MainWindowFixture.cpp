@@ -145,6 +145,15 @@ QPoint MainWindowTest::centre(QQuickItem* target) {
   return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
 }
 
+std::shared_ptr<QStringList> MainWindowTest::bindingLoops() const {
+  auto loops = std::make_shared<QStringList>();
+  QObject::connect(engine.get(), &QQmlEngine::warnings, engine.get(), [loops](const QList<QQmlError>& warnings) {
+    for (const QQmlError& warning : warnings)
+      if (warning.description().contains(QLatin1String("Binding loop"))) loops->append(warning.toString());
+  });
+  return loops;
+}
+
 void MainWindowTest::settle() {
   QTest::qWait(40);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

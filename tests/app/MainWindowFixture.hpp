@@ -105,6 +105,8 @@ class MainWindowTest : public ::testing::Test {
   static QPoint centre(QQuickItem* target);
   // Lets the window lay out what changed and drops the items it threw away.
   static void settle();
+  // The engine's binding-loop warnings from now until the test ends, as the engine words them.
+  std::shared_ptr<QStringList> bindingLoops() const;
   // Makes the QML `source` (imports of QtQuick, its Controls and Orvik come with it, and the window's
   // ContentView is `testView`) over the window's content at `geometry`; the item lives until the window
   // goes.

@@ -48,21 +48,24 @@ class PaletteTest : public ChatModelTest {
     return found == items.end() ? nullptr : &*found;
   }
 
-  // One Library section, "Work", holding `pages` (path, title, body), scanned and listed.
+  // One Library section, "Work", holding `pages` (path, title, body) in its store, scanned and listed: the
+  // palette reads the bodies from the store.
   void library(const std::vector<std::array<std::string, 3>>& pages) {
     Workspace work;
     work.id = section;
     work.name = "Work";
     library().setWorkspaces({work});
-    LibraryScan scan;
-    std::vector<PageSummary> summaries;
+    const auto store = std::make_shared<KnowledgeBase>(dir / "Library");
     for (const auto& [path, title, body] : pages) {
-      PageSummary summary{PageID::fromPath(path), title, {}};
-      summaries.push_back(summary);
-      scan.pages.push_back(PageSearchEntry::make(summary, {}, body));
+      Page page;
+      page.title = title;
+      page.body = body;
+      store->write(page, PageID::fromPath(path));
     }
+    library().setKbs({{section, store}});
+    const LibraryScan scan = store->scan();
     library().setLibraryScans({{section, scan}});
-    library().setAllWikiPages({{section, summaries}});
+    library().setAllWikiPages({{section, scan.summaries()}});
   }
 };
 
@@ -252,7 +255,8 @@ TEST(PaletteStateTest, FindsWhatItsSourcesHoldAndAsksForWhatARowOpens) {
   sources.sections = [&]() -> const std::vector<Workspace>& { return sections; };
   sources.scannedPages = [&] {
     return std::vector<PaletteSearch::SectionPages>{
-        {work, "Work", {PageSearchEntry::make(page, {}, "the harbour")}}};
+        {work, "Work", {PageSearchEntry::make(page, {}, "the harbour")},
+         [](const PageID&) -> std::optional<std::string> { return "the harbour"; }}};
   };
   sources.listedPages = [&]() -> const std::map<Uuid, std::vector<PageSummary>>& { return listed; };
   sources.notes = [&]() -> const std::vector<Note>& { return notes; };

@@ -1,10 +1,11 @@
-// The application program as a user starts it: what it has loaded by its first frame.
+// The application program as a user starts it: what it has loaded by its first frame with content.
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QProcess>
 #include <QTest>
 
+#include "App/FirstFrameMark.hpp"
 #include "support/AppEnvironment.hpp"
 #include "support/TempDir.hpp"
 
@@ -25,26 +26,26 @@ TEST(ProgramStart, TheWebEngineIsNotLoadedBeforeTheBrowserIsUsed) {
   const TempDir home;
   QProcess app;
   QProcessEnvironment environment = orvik::test::appEnvironment(home);
-  // The scene graph tells of every frame it renders.
-  environment.insert("QT_LOGGING_RULES", "qt.scenegraph.time.renderloop.debug=true");
+  environment.insert("ORVIK_FIRST_FRAME_MARK", "1");
   app.setProcessEnvironment(environment);
   app.setProcessChannelMode(QProcess::SeparateChannels);
   app.start(ORVIK_APP_BINARY, {});
   ASSERT_TRUE(app.waitForStarted(10000));
   QByteArray told;
-  const bool drawn = QTest::qWaitFor(
+  const bool waited = QTest::qWaitFor(
       [&] {
         told += app.readAllStandardError();
-        return told.contains("rendered") || told.contains("Frame prepared") || app.state() == QProcess::NotRunning;
+        return told.contains(orvik::kFirstFrameMark) || app.state() == QProcess::NotRunning;
       },
       30000);
+  const bool marked = waited && told.contains(orvik::kFirstFrameMark);
   const QString mapped = mappedFiles(app.processId());
   app.terminate();
   if (!app.waitForFinished(10000)) {
     app.kill();
     app.waitForFinished();
   }
-  ASSERT_TRUE(drawn && !mapped.isEmpty()) << "the program drew no frame:\n" << told.toStdString();
+  ASSERT_TRUE(marked && !mapped.isEmpty()) << "the program marked no frame:\n" << told.toStdString();
   EXPECT_TRUE(mapped.contains("libQt6Quick.so")) << "the maps were not read";
   EXPECT_FALSE(mapped.contains("WebEngine", Qt::CaseInsensitive));
 }

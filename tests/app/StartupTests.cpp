@@ -8,6 +8,7 @@
 #include <qpa/qwindowsysteminterface.h>
 
 #include "App/App.hpp"
+#include "App/FirstFrameMark.hpp"
 #include "App/Hotkeys.hpp"
 #include "App/Startup.hpp"
 #include "AppModel/AppModel.hpp"
@@ -661,6 +662,34 @@ TEST_F(StartupTest, StartUpWaitsForTheFirstFrameAndRunsOnce) {
   QQuickWindow hidden;
   afterFirstFrame(hidden, [&] { ++started; }, std::chrono::milliseconds(50));
   ASSERT_TRUE(test::waitUntil([&] { return started == 2; }));
+}
+
+// The mark the start-up benchmark times is written once, from the first frame on, and only when asked for.
+TEST_F(StartupTest, TheFirstFrameIsMarkedOnceWhenAsked) {
+  for (const bool asked : {true, false}) {
+    SCOPED_TRACE(asked);
+    if (asked)
+      qputenv("ORVIK_FIRST_FRAME_MARK", "1");
+    else
+      qunsetenv("ORVIK_FIRST_FRAME_MARK");
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> told(std::tmpfile(), &std::fclose);
+    ASSERT_TRUE(told);
+    QQuickWindow window;
+    window.resize(200, 100);
+    markFirstFrame(window, told.get());
+    int frames = 0;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { ++frames; }, Qt::QueuedConnection);
+    window.show();
+    for (int shown = 1; shown <= 3; ++shown) {
+      ASSERT_TRUE(test::waitUntil([&] { return frames >= shown; }));
+      window.update();
+    }
+    std::rewind(told.get());
+    std::string text;
+    for (int c; (c = std::fgetc(told.get())) != EOF;) text += char(c);
+    EXPECT_EQ(text, asked ? std::string(kFirstFrameMark) + "\n" : "");
+  }
+  qunsetenv("ORVIK_FIRST_FRAME_MARK");
 }
 
 }  // namespace startup_tests

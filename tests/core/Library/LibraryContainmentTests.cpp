@@ -39,6 +39,10 @@ class LibraryContainment : public ::testing::Test {
   fs::path section() const { return temp / "section"; }
 
   std::optional<KBError> readError(const KnowledgeBase& kb, std::string_view path) const {
+    // The readers of bodies alone, which open the folders on their own way, find nothing outside either.
+    const PageID id = PageID::fromPath(path);
+    EXPECT_EQ(kb.readBody(id).value_or("").find(kSecret), std::string::npos) << path;
+    EXPECT_EQ(kb.bodyReader()(id).value_or("").find(kSecret), std::string::npos) << path << ", kept root";
     try {
       const Page page = kb.read(PageID::fromPath(path));
       EXPECT_EQ(page.body.find(kSecret), std::string::npos);
@@ -52,7 +56,8 @@ class LibraryContainment : public ::testing::Test {
   void expectNothingFromOutside(KnowledgeBase& kb) const {
     const LibraryScan scan = kb.scan();
     for (const auto& entry : scan.pages) {
-      EXPECT_EQ(entry->body.find(kSecret), std::string::npos) << entry->summary.pageID;
+      EXPECT_EQ(kb.readBody(entry->summary.pageID).value_or("").find(kSecret), std::string::npos)
+          << entry->summary.pageID;
       EXPECT_EQ(entry->summary.title.find(kSecret), std::string::npos) << entry->summary.pageID;
     }
     for (const PageSummary& summary : kb.summaries())
@@ -162,6 +167,34 @@ TEST_F(LibraryContainment, AFileHandleNeverFollowsAFinalLink) {
     EXPECT_THROW(root.child(name, /*create=*/true), SafeFileWriteError) << name;
     EXPECT_THROW(root.replaceFile(name, "x"), SafeFileWriteError) << name;
   }
+  EXPECT_EQ(treeOf(outside.path()), outsideBefore);
+}
+
+TEST_F(LibraryContainment, AReadThroughFoldersFollowsNoLinkOnTheWay) {
+  writeText(section() / "a/b/page.md", "inside");
+  writeText(section() / "a/file", "not a folder");
+  fs::create_directory_symlink(outside.path(), section() / "a/out");
+  fs::create_symlink(outside / "page.md", section() / "a/b/link.md");
+  const FolderHandle root = FolderHandle::openRoot(section());
+  using Folders = std::vector<std::string>;
+  EXPECT_EQ(root.readFileBelow(Folders{"a", "b"}, "page.md"), "inside");
+  EXPECT_EQ(root.readFileBelow(Folders{"a", "none"}, "page.md"), std::nullopt);
+  EXPECT_EQ(root.readFileBelow(Folders{"a", "b"}, "none.md"), std::nullopt);
+  struct Case {
+    Folders folders;
+    std::string name;
+  };
+  const std::vector<Case> refused = {
+      {{"a", "out"}, "page.md"},  // a folder link on the way
+      {{"a", "b"}, "link.md"},    // a link at the end
+      {{"a", "file"}, "x.md"},    // a file where a folder is wanted
+      {{"a", ".."}, "a/b/page.md"},
+      {{"a/b"}, "page.md"},
+      {{""}, "page.md"},
+      {{"a", "b"}, ".."},
+  };
+  for (const Case& c : refused)
+    EXPECT_THROW(root.readFileBelow(c.folders, c.name), SafeFileWriteError) << c.folders[0] << " " << c.name;
   EXPECT_EQ(treeOf(outside.path()), outsideBefore);
 }
 

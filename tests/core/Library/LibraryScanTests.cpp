@@ -80,7 +80,8 @@ TEST(LibraryScan, ReadsEveryPageOnceThenServesTheCache) {
   EXPECT_EQ(bee.summary.title, "Bee");
   EXPECT_EQ(bee.summary.updated, parseISO8601("2026-03-15T18:02:11Z"));
   EXPECT_EQ(bee.tags, (std::vector<std::string>{"x", "y"}));
-  EXPECT_EQ(bee.body, "Buzz.\n");
+  EXPECT_EQ(bee, *PageSearchEntry::make(bee.summary, bee.tags, "Buzz.\n"));
+  EXPECT_EQ(kb.readBody(bee.summary.pageID), "Buzz.\n");
   EXPECT_EQ(first.pages[0]->summary.title, "a-b");
   EXPECT_EQ(first.summaries(), kb.summaries());
 
@@ -404,7 +405,7 @@ TEST(LibraryScan, AWatchedSectionRescansOnlyWhenSomethingChanged) {
   const LibraryScan scan = kb.scan();
   EXPECT_EQ(pagePaths(scan), (std::vector<std::string>{"a", "empty/b"}));
   ASSERT_EQ(scan.pages.size(), 2u);
-  EXPECT_EQ(scan.pages[0]->body, "Second.\n");
+  EXPECT_EQ(*scan.pages[0], *PageSearchEntry::make(scan.pages[0]->summary, {}, "Second.\n"));
   const LibraryScan again = kb.scan();
   EXPECT_EQ(again.pagesRead, 0);
   EXPECT_EQ(again.pages, scan.pages);
@@ -415,7 +416,7 @@ TEST(LibraryScan, AWatchedSectionRescansOnlyWhenSomethingChanged) {
     std::filesystem::last_write_time(temp / "a.md", written);
     const LibraryScan later = kb.scan();
     ASSERT_EQ(later.pages.size(), 2u) << body;
-    EXPECT_EQ(later.pages[0]->body, body + "\n");
+    EXPECT_EQ(*later.pages[0], *PageSearchEntry::make(later.pages[0]->summary, {}, body + "\n"));
     EXPECT_EQ(kb.scan().pagesRead, 0) << body;
   }
 }

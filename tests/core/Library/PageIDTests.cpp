@@ -84,6 +84,8 @@ TEST(PageID, Slugifies) {
       {"😀 party 😀", "party"},
       {"x😀y", "x-y"},
       {"İstanbul", "istanbul"},
+      {"@AZ[`az{", "az-az"},  // the neighbours of the letters in ASCII are not letters
+      {"Tab\tand_Under", "tab-and-under"},
       {"", ""},
       {std::string(200, 'a'), std::string(80, 'a')},
       {std::string(79, 'a') + " b", std::string(79, 'a')},

@@ -200,6 +200,8 @@ TEST(Page, ParsesEdgeCases) {
     EXPECT_EQ(Page::parse(c.text, "fb"), c.expected) << c.name;
     // The reading that takes the text's buffer over as the body gives the same page.
     EXPECT_EQ(Page::parse(std::string(c.text), "fb"), c.expected) << c.name << ", text taken over";
+    // The body read without its header is the same body.
+    EXPECT_EQ(Page::bodyOf(std::string(c.text)), c.expected.body) << c.name << ", body alone";
   }
 }
 

@@ -31,6 +31,17 @@ TEST(WikiLinks, FindsTargetSlugsOnceInOrder) {
       {"no links here", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(WikiLinks::targets(c.body), c.targets) << c.body;
+
+  // A body with many links: each target still once, in the order of its first link.
+  std::string many;
+  std::vector<std::string> manyTargets;
+  for (int i = 0; i < 40; ++i) {
+    many += "[[Page " + std::to_string(i) + "]] [[page-" + std::to_string(i / 2) + "]] ";
+    manyTargets.push_back("page-" + std::to_string(i));
+  }
+  many += "[[page-0]] [[PAGE 39]] [[page-40]]";
+  manyTargets.push_back("page-40");
+  EXPECT_EQ(WikiLinks::targets(many), manyTargets);
 }
 
 TEST(WikiLinks, ReadsMarkersAsWholeCharacters) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,16 @@ Uuid uuid(std::uint8_t last) {
 std::shared_ptr<const PageSearchEntry> page(std::string path, std::string title, std::vector<std::string> tags,
                                             std::string body) {
   return PageSearchEntry::make({PageID::fromPath(path), std::move(title), {}}, std::move(tags), body);
+}
+
+// Reads the bodies of `texts` by page path, counting the reads; nothing for a page not there.
+PageBodyReader bodies(std::map<std::string, std::string> texts, std::shared_ptr<int> reads = std::make_shared<int>()) {
+  return [texts = std::move(texts), reads](const PageID& id) -> std::optional<std::string> {
+    ++*reads;
+    const auto found = texts.find(id.path());
+    if (found == texts.end()) return std::nullopt;
+    return found->second;
+  };
 }
 
 PaletteCandidate action(std::string id, std::string title, std::optional<std::string> subtitle = std::nullopt) {
@@ -59,7 +70,7 @@ TEST(PaletteSearch, CandidatesListNotesInPageOrderThenChatsThenPages) {
   const std::vector<PaletteSearch::ConversationEntry> chats{
       {uuid(1), "Trip", true, std::make_shared<const std::string>("hello\nthere")}, {uuid(2), "Plain", false, nullptr}};
   const std::vector<PaletteSearch::SectionPages> sections{
-      {uuid(9), "Work", {page("projects/alpha", "Alpha", {"launch", "q3"}, "alpha body")}}};
+      {uuid(9), "Work", {page("projects/alpha", "Alpha", {"launch", "q3"}, "alpha body")}, bodies({{"projects/alpha", "alpha body"}})}};
   const auto candidates = PaletteSearch::candidates(chats, sections, {older, newer, pinned});
   ASSERT_EQ(candidates.size(), 6u);
   EXPECT_EQ(candidates[0].id, PaletteSearch::noteID(pinned.id));
@@ -74,6 +85,7 @@ TEST(PaletteSearch, CandidatesListNotesInPageOrderThenChatsThenPages) {
   EXPECT_EQ(candidates[5].id, PaletteSearch::pageID(uuid(9), PageID::fromPath("projects/alpha")));
   EXPECT_EQ(candidates[5].detailText.folded(), "work launch q3");
   EXPECT_EQ(candidates[5].section, "Library");
+  EXPECT_EQ(candidates[5].bodyText, SearchText::ofDistinctWords("alpha body"));
   // Asked for bodies as words, the same candidates come with each body cut to its distinct words.
   const auto words = PaletteSearch::candidates(chats, sections, {older, newer, pinned}, PaletteSearch::Bodies::words);
   ASSERT_EQ(words.size(), candidates.size());
@@ -83,6 +95,64 @@ TEST(PaletteSearch, CandidatesListNotesInPageOrderThenChatsThenPages) {
     EXPECT_EQ(words[i], expected) << candidates[i].id;
   }
   EXPECT_EQ(words[1].bodyText->folded(), "body newer two");
+}
+
+// The words kept between builds are made again exactly when the page changed, and forgotten when it went.
+TEST(PaletteSearch, KeptPageWordsFollowThePages) {
+  using Words = std::vector<std::string>;
+  PaletteSearch::PageWords kept;
+  const auto reads = std::make_shared<int>();
+  std::map<std::string, std::string> texts{{"a", "apple tree"}, {"b", "bee hive"}, {"c", "cold sea"}};
+  const auto entry = [&](const std::string& path, const std::string& title = "T") {
+    return page(path, title, {}, texts[path]);
+  };
+  // The pages' words, as a build of the index with the words kept finds them; they are then kept in the
+  // candidates made, as the palette keeps them in its index.
+  const auto update = [&](std::vector<std::shared_ptr<const PageSearchEntry>> pages) {
+    *reads = 0;
+    const auto made = std::make_shared<const std::vector<PaletteCandidate>>(PaletteSearch::candidates(
+        {}, {{uuid(1), "Work", std::move(pages), bodies(texts, reads)}}, {}, PaletteSearch::Bodies::words, &kept));
+    kept.keepIn(made);
+    Words words;
+    for (const PaletteCandidate& got : *made) words.push_back(got.bodyText->folded());
+    return words;
+  };
+
+  EXPECT_EQ(update({entry("a"), entry("b"), entry("c")}), (Words{"apple tree", "bee hive", "cold sea"}));
+  EXPECT_EQ(*reads, 3);
+  EXPECT_EQ(update({entry("a"), entry("b"), entry("c")}), (Words{"apple tree", "bee hive", "cold sea"}));
+  EXPECT_EQ(*reads, 0);
+
+  texts["b"] = "bee swarm";  // a new body
+  EXPECT_EQ(update({entry("a"), entry("b"), entry("c")}), (Words{"apple tree", "bee swarm", "cold sea"}));
+  EXPECT_EQ(*reads, 1);
+  // A new summary, the body as it was: the page is read again, as its file was written.
+  EXPECT_EQ(update({entry("a", "Renamed"), entry("b"), entry("c")}), (Words{"apple tree", "bee swarm", "cold sea"}));
+  EXPECT_EQ(*reads, 1);
+
+  // A page gone is forgotten: met again, it is read again.
+  EXPECT_EQ(update({entry("a", "Renamed"), entry("c")}), (Words{"apple tree", "cold sea"}));
+  EXPECT_EQ(kept.size(), 2u);
+  EXPECT_EQ(update({entry("a", "Renamed"), entry("b"), entry("c")}), (Words{"apple tree", "bee swarm", "cold sea"}));
+  EXPECT_EQ(*reads, 1);
+
+  // A page that cannot be read has no words, and is tried again at the next build.
+  const auto unread = page("d", "D", {}, "deep well");
+  EXPECT_EQ(update({entry("a", "Renamed"), unread}), (Words{"apple tree", ""}));
+  EXPECT_EQ(kept.size(), 1u);
+  texts["d"] = "deep well";
+  EXPECT_EQ(update({entry("a", "Renamed"), unread}), (Words{"apple tree", "deep well"}));
+  EXPECT_EQ(*reads, 1);
+
+  // The same path in another section is another page.
+  *reads = 0;
+  const auto both = PaletteSearch::candidates({},
+                                              {{uuid(1), "Work", {entry("a", "Renamed")}, bodies(texts, reads)},
+                                               {uuid(2), "Home", {entry("a", "Renamed")}, bodies(texts, reads)}},
+                                              {}, PaletteSearch::Bodies::words, &kept);
+  EXPECT_EQ(both.size(), 2u);
+  EXPECT_EQ(*reads, 1);
+  EXPECT_EQ(kept.size(), 2u);
 }
 
 TEST(PaletteSearch, BrowsingKeepsActionsFirstWithinTheLimits) {
@@ -216,7 +286,7 @@ TEST(PaletteSearch, TheIndexKeepsNoBodyText) {
   std::string body;
   while (body.size() < 4000) body += "orchards and ladders ";
   const auto candidates = PaletteSearch::candidates({{uuid(1), "Trip", false, std::make_shared<const std::string>(body)}},
-                                                    {{uuid(2), "Work", {page("a", "Page", {}, body)}}}, {});
+                                                    {{uuid(2), "Work", {page("a", "Page", {}, body)}, bodies({{"a", body}})}}, {});
   const PaletteIndex index(candidates);
   for (const PaletteCandidate& candidate : index.candidates()) {
     ASSERT_TRUE(candidate.bodyText.has_value()) << candidate.id;

@@ -96,6 +96,20 @@ TEST(Text, ReadsIllFormedUTF8AsReplacementCharacters) {
   }
 }
 
+TEST(Text, FindsIllFormedUTF8AnywhereInALongerText) {
+  // Long ASCII runs are checked several bytes at a time: every sequence is put at every place within
+  // and across such a stride, and a well-formed one must pass wherever it stands.
+  for (std::size_t before = 0; before <= 17; ++before)
+    for (std::size_t after : {std::size_t{0}, std::size_t{3}, std::size_t{9}}) {
+      const std::string ascii(before, 'a'), tail(after, 'z');
+      for (const auto& c : illFormed)
+        EXPECT_FALSE(Text::isValidUTF8(ascii + std::string(c.bytes) + tail))
+            << testing::PrintToString(std::string(c.bytes)) << " after " << before;
+      for (const char* valid : {"é", "😀", "日本", "\U0010FFFF"})
+        EXPECT_TRUE(Text::isValidUTF8(ascii + valid + tail)) << valid << " after " << before;
+    }
+}
+
 TEST(Text, AgreesWithIcuOnArbitraryBytes) {
   // Bytes chosen to form every kind of lead, continuation and ill-formed sequence.
   const unsigned char alphabet[] = {'a', ' ', '\r', '\n', 0x80, 0x9F, 0xA0, 0xBF, 0xC2, 0xC3, 0xCC, 0x81,

@@ -230,12 +230,12 @@ TEST(KeywordIndex, RanksAsReadingEveryPageDoes) {
   KeywordPageSelector plain;
   const auto compare = [&](const std::string& round) {
     const LibraryScan scan = kb.scan();
-    const std::vector<SectionPage> pages = sectionPagesOf(scan.pages);
+    const std::vector<SectionPage> pages = sectionPagesOf(scan.pages, kb.bodyReader());
     for (int q = 0; q < 60; ++q) {
       const Conversation chat = Conversation::make(Uuid::random(), "", Date{}, Sensitivity::normal,
                                                    {{Role::user, sentence(1 + q % 9), {}, {}}}, std::nullopt, std::nullopt);
       const std::size_t limit = q % 3 == 0 ? 1000 : 5;
-      ASSERT_EQ(indexed.selectScanned(chat, scan.pages, limit), plain.select(chat, pages, limit))
+      ASSERT_EQ(indexed.selectScanned(chat, scan.pages, kb.bodyReader(), limit), plain.select(chat, pages, limit))
           << round << ", query " << chat.messages.front().content;
     }
   };
@@ -268,7 +268,7 @@ TEST(KeywordIndex, PreparedFromAnEarlierScanRanksAsReadingEveryPageDoes) {
   for (int i = 0; i < 120; ++i) pageAt(i, "topic-" + std::to_string(i % 5) + "/page-" + std::to_string(i));
 
   KeywordPageSelector prepared;
-  prepared.prepare(kb.scan().pages);
+  prepared.prepare(kb.scan().pages, kb.bodyReader());
   for (int i = 0; i < 120; i += 9) pageAt(i + 500, "topic-" + std::to_string(i % 5) + "/page-" + std::to_string(i));
   for (int i = 120; i < 130; ++i) pageAt(i, "new/page-" + std::to_string(i));
   kb.deletePage(PageID::fromPath("topic-1/page-1"));
@@ -276,13 +276,13 @@ TEST(KeywordIndex, PreparedFromAnEarlierScanRanksAsReadingEveryPageDoes) {
   kb.deletePage(PageID::fromPath("topic-2/page-2"));
 
   const LibraryScan scan = kb.scan();
-  const std::vector<SectionPage> pages = sectionPagesOf(scan.pages);
+  const std::vector<SectionPage> pages = sectionPagesOf(scan.pages, kb.bodyReader());
   KeywordPageSelector plain;
   for (int q = 0; q < 30; ++q) {
     const Conversation chat = Conversation::make(Uuid::random(), "", Date{}, Sensitivity::normal,
                                                  {{Role::user, text(q, 1 + q % 4), {}, {}}}, std::nullopt,
                                                  std::nullopt);
-    ASSERT_EQ(prepared.selectScanned(chat, scan.pages, 1000), plain.select(chat, pages, 1000))
+    ASSERT_EQ(prepared.selectScanned(chat, scan.pages, kb.bodyReader(), 1000), plain.select(chat, pages, 1000))
         << chat.messages.front().content;
   }
 }
@@ -290,16 +290,16 @@ TEST(KeywordIndex, PreparedFromAnEarlierScanRanksAsReadingEveryPageDoes) {
 // Numbers of words no page holds any more are reused: rewriting every page over and over does not grow
 // the dictionary.
 TEST(KeywordIndex, ForgetsWordsNoPageHolds) {
-  auto page = [](const std::string& body) {
-    return PageSearchEntry::make({PageID::fromPath("notes"), "Notes", {}}, {}, body);
-  };
+  std::string body;
+  const PageBodyReader bodies = [&](const PageID&) { return body; };
   SectionWordIndex index;
   for (int round = 0; round < 50; ++round) {
-    index.update({page("garden word" + std::to_string(round) + "x orchard")});
+    body = "garden word" + std::to_string(round) + "x orchard";
+    index.update({PageSearchEntry::make({PageID::fromPath("notes"), "Notes", {}}, {}, body)}, bodies);
     EXPECT_EQ(index.scores({"garden"}), (std::vector<std::size_t>{1}));
   }
   EXPECT_EQ(index.dictionarySize(), 3u + 1u);  // garden, orchard, the round's word, the title's "notes"
-  index.update({});
+  index.update({}, bodies);
   EXPECT_EQ(index.dictionarySize(), 0u);
 }
 
