@@ -432,17 +432,17 @@ Rectangle {
                         focusPolicy: Qt.StrongFocus
                         Accessible.name: time + " " + title
                         onClicked: cal.open(event)
-                        Keys.onMenuPressed: menu.popup(row, 0, row.height)
+                        Keys.onMenuPressed: (menu.make() as Menu).popup(row, 0, row.height)
                         Keys.onPressed: (e) => {
                             if (e.key === Qt.Key_F10 && (e.modifiers & Qt.ShiftModifier)) {
-                                menu.popup(row, 0, row.height)
+                                (menu.make() as Menu).popup(row, 0, row.height)
                                 e.accepted = true
                             }
                         }
                         onActiveFocusChanged: if (activeFocus) agenda.positionViewAtIndex(row.index, ListView.Contain)
                         TapHandler {
                             acceptedButtons: Qt.RightButton
-                            onTapped: (point) => menu.popup(row, point.position.x, point.position.y)
+                            onTapped: (point) => (menu.make() as Menu).popup(row, point.position.x, point.position.y)
                         }
                         background: Rectangle {
                     color: "transparent"
@@ -481,10 +481,12 @@ Rectangle {
                                 color: Theme.secondaryText
                             }
                         }
-                        EventMenu {
+                        // Made, from its file, when first asked for.
+                        MadeOnDemand {
                             id: menu
-                            calendar: cal
-                            eventID: row.event
+                            host: row
+                            source: Qt.resolvedUrl("EventMenu.qml")
+                            properties: ({ calendar: cal, eventID: Qt.binding(() => row.event) })
                         }
                     }
                 }

@@ -4,12 +4,13 @@ import Orvik
 import Orvik.Calendar
 
 // "Give this to-do to…": the to-do's text and a name field holding the keyboard focus; Give (the default)
-// hands the to-do to the name as typed, Cancel (also Escape) changes nothing.
+// hands the to-do to the name as typed, Cancel (also Escape) changes nothing. The panel loads it from this
+// file the first time it asks for a name.
 DialogFrame {
     id: dialog
+    required property TodoPanelView panel
     // The to-do asked about: {key, text}; null while the dialog is not wanted.
     property var todo: null
-    signal given(string key, string name)
 
     objectName: "giveDialog"
     title: CalendarWords.giveTitle
@@ -23,7 +24,7 @@ DialogFrame {
         answer()
         const key = todo.key
         todo = null
-        given(key, field.text)
+        panel.give(key, field.text)
     }
 
     contentItem: Column {

@@ -153,7 +153,7 @@ ColumnLayout {
                 TodoRow {
                     Layout.fillWidth: true
                     panel: todo
-                    onAskForName: (item) => giveDialog.todo = item
+                    onAskForName: (item) => giveDialog.make().todo = item
                 }
             }
             DelegateChoice {
@@ -206,8 +206,10 @@ ColumnLayout {
         color: Theme.secondaryText
     }
 
-    GiveDialog {
+    MadeOnDemand {
         id: giveDialog
-        onGiven: (key, name) => todo.give(key, name)
+        host: panel
+        source: Qt.resolvedUrl("GiveDialog.qml")
+        properties: ({ panel: todo })
     }
 }

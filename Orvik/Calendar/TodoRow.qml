@@ -116,55 +116,59 @@ RowLayout {
         symbol: "ellipsis.circle"
         symbolSize: Theme.title3
         help: CalendarWords.actionsHelp
-        onClicked: menu.popup(actions, 0, actions.height)
-        Keys.onDownPressed: menu.popup(actions, 0, actions.height)
+        onClicked: (menu.make() as Menu).popup(actions, 0, actions.height)
+        Keys.onDownPressed: (menu.make() as Menu).popup(actions, 0, actions.height)
 
-        FittedMenu {
+        // Made when first asked for.
+        MadeOnDemand {
             id: menu
-            objectName: "todoMenu"
-            PlainMenuItem {
-                objectName: "todoMove"
-                text: CalendarWords.moveToCalendar
-                onTriggered: row.panel.moveToCalendar(row.key)
-            }
+            host: actions
             FittedMenu {
-                id: giveMenu
-                objectName: "todoGiveMenu"
-                title: CalendarWords.giveTo
+                objectName: "todoMenu"
                 PlainMenuItem {
-                    objectName: "todoGiveMe"
-                    text: CalendarWords.me
-                    onTriggered: row.panel.give(row.key, null)
+                    objectName: "todoMove"
+                    text: CalendarWords.moveToCalendar
+                    onTriggered: row.panel.moveToCalendar(row.key)
                 }
-                Instantiator {
-                    model: row.panel.people
-                    delegate: PlainMenuItem {
-                        required property string modelData
-                        objectName: "todoGive_" + modelData
-                        text: modelData
-                        onTriggered: row.panel.give(row.key, modelData)
+                FittedMenu {
+                    id: giveMenu
+                    objectName: "todoGiveMenu"
+                    title: CalendarWords.giveTo
+                    PlainMenuItem {
+                        objectName: "todoGiveMe"
+                        text: CalendarWords.me
+                        onTriggered: row.panel.give(row.key, null)
                     }
-                    onObjectAdded: (index, object) => giveMenu.insertItem(index + 1, object)
-                    onObjectRemoved: (index, object) => giveMenu.removeItem(object)
+                    Instantiator {
+                        model: row.panel.people
+                        delegate: PlainMenuItem {
+                            required property string modelData
+                            objectName: "todoGive_" + modelData
+                            text: modelData
+                            onTriggered: row.panel.give(row.key, modelData)
+                        }
+                        onObjectAdded: (index, object) => giveMenu.insertItem(index + 1, object)
+                        onObjectRemoved: (index, object) => giveMenu.removeItem(object)
+                    }
+                    PlainMenuItem {
+                        objectName: "todoGiveSomeone"
+                        text: CalendarWords.someoneElse
+                        onTriggered: row.askForName({ key: row.key, text: row.text })
+                    }
                 }
-                PlainMenuItem {
-                    objectName: "todoGiveSomeone"
-                    text: CalendarWords.someoneElse
-                    onTriggered: row.askForName({ key: row.key, text: row.text })
-                }
-            }
-            MenuSeparator {}
-            MenuItem {
-                id: deleteItem
-                objectName: "todoDelete"
-                text: CalendarWords.delete
-                onTriggered: row.panel.remove(row.key)
-                contentItem: Text {
-                    text: deleteItem.text
-                    textFormat: Text.PlainText
-                    font: deleteItem.font
-                    color: Theme.warning
-                    verticalAlignment: Text.AlignVCenter
+                MenuSeparator {}
+                MenuItem {
+                    id: deleteItem
+                    objectName: "todoDelete"
+                    text: CalendarWords.delete
+                    onTriggered: row.panel.remove(row.key)
+                    contentItem: Text {
+                        text: deleteItem.text
+                        textFormat: Text.PlainText
+                        font: deleteItem.font
+                        color: Theme.warning
+                        verticalAlignment: Text.AlignVCenter
+                    }
                 }
             }
         }

@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import Qt.labs.qmlmodels
 import Orvik
 import Orvik.Chat
 
@@ -59,120 +58,27 @@ ListView {
     onHeightChanged: if (following) Qt.callLater(list.scrollToEnd)
     onMovementEnded: following = contentY + height >= originY + contentHeight - 1
 
-    // A row of an answer, named for whether the answer is still live.
-    component AnswerRow: MessageRow {
-        required property bool live
-        required property int messageIndex
-        answer: true
-        author: ChatWords.fromAssistant
-        objectName: live ? "liveAnswer" : "answer"
+    // The rows' delegates are loaded from their file with the first row, so that a page with no chat
+    // open compiles none of them.
+    function makeDelegates() {
+        if (list.delegate || messageRows.rowCount() === 0)
+            return
+        const delegates = Qt.createComponent("MessageDelegates.qml")
+        list.delegate = delegates.createObject(list, { list: list, rows: messageRows })
+        if (!list.delegate)
+            console.warn(delegates.errorString())
+        // The end asked for before there were rows to show it.
+        if (list.following)
+            Qt.callLater(list.positionViewAtEnd)
     }
-    component BlockRow: AnswerRow {
-        required property var block
+    // Once the model has told every view of its new rows: a view given its delegate while the model tells
+    // would take them twice.
+    Connections {
+        target: messageRows
+        function onRowsInserted() { Qt.callLater(list.makeDelegates) }
+        function onModelReset() { Qt.callLater(list.makeDelegates) }
     }
-
-    delegate: DelegateChooser {
-        role: "kind"
-        DelegateChoice {
-            roleValue: MessageListModel.UserMessage
-            MessageRow {
-                id: user
-                required property var blocks
-                objectName: "userBubble"
-                author: ChatWords.fromYou
-                UserBubble { width: user.contentWidth; chat: list.chat; blocks: user.blocks }
-            }
-        }
-        DelegateChoice {
-            roleValue: MessageListModel.Reasoning
-            AnswerRow {
-                id: thought
-                required property string thoughtText
-                required property int thoughtSeconds
-                AnswerThought {
-                    width: thought.contentWidth
-                    chat: list.chat
-                    text: thought.thoughtText
-                    seconds: thought.thoughtSeconds
-                }
-            }
-        }
-        DelegateChoice {
-            roleValue: MessageListModel.TextBlock
-            DelegateChooser {
-                role: "blockKind"
-                DelegateChoice {
-                    roleValue: RichTextModel.Paragraph
-                    BlockRow { id: paragraph; RichParagraph { block: paragraph.block; chat: list.chat; maxWidth: paragraph.contentWidth } }
-                }
-                DelegateChoice {
-                    roleValue: RichTextModel.Heading
-                    BlockRow { id: heading; RichHeading { block: heading.block; chat: list.chat; maxWidth: heading.contentWidth } }
-                }
-                DelegateChoice {
-                    roleValue: RichTextModel.List
-                    BlockRow { id: bullets; RichList { block: bullets.block; chat: list.chat; maxWidth: bullets.contentWidth } }
-                }
-                DelegateChoice {
-                    roleValue: RichTextModel.Code
-                    BlockRow { id: code; RichCode { block: code.block; chat: list.chat; maxWidth: code.contentWidth } }
-                }
-                DelegateChoice {
-                    roleValue: RichTextModel.Quote
-                    BlockRow { id: quote; RichQuote { block: quote.block; chat: list.chat; maxWidth: quote.contentWidth } }
-                }
-                DelegateChoice {
-                    roleValue: RichTextModel.Table
-                    BlockRow { id: table; RichTable { block: table.block; chat: list.chat; maxWidth: table.contentWidth } }
-                }
-                DelegateChoice {
-                    roleValue: RichTextModel.Rule
-                    BlockRow { id: rule; RichRule { block: rule.block; chat: list.chat; maxWidth: rule.contentWidth } }
-                }
-            }
-        }
-        DelegateChoice {
-            roleValue: MessageListModel.Actions
-            AnswerRow {
-                id: actions
-                required property bool speaking
-                required property var sources
-                required property int rating
-                AnswerActions {
-                    width: actions.contentWidth
-                    chat: list.chat
-                    rows: messageRows
-                    row: actions.index
-                    speaking: actions.speaking
-                    sources: actions.sources
-                    rating: actions.rating
-                    messageIndex: actions.messageIndex
-                }
-            }
-        }
-        DelegateChoice {
-            roleValue: MessageListModel.Activity
-            MessageRow {
-                id: activity
-                required property string label
-                ActivityBubble { objectName: "activityRow"; label: activity.label }
-            }
-        }
-        DelegateChoice {
-            roleValue: MessageListModel.Thinking
-            MessageRow {
-                id: thinking
-                required property string thinkingTail
-                required property var startedAt
-                ThinkingBubble {
-                    objectName: "thinkingRow"
-                    availableWidth: thinking.width
-                    text: thinking.thinkingTail
-                    startedAt: thinking.startedAt
-                }
-            }
-        }
-    }
+    Component.onCompleted: makeDelegates()
 
     // A click into the list brings the focus back to the composer; the rows' own controls keep working.
     TapHandler {

@@ -68,12 +68,12 @@ Item {
         }
     }
 
-    // The floating columns are never seen before the pointer reaches an edge, so they are made just after
-    // the window's first frame. Only the copy of a column that shows takes the keys its commands send, so
-    // these never hold the keys hidden.
+    // A floating column is never seen before the pointer reaches its edge, which only a hidden column has:
+    // each is made once its column is hidden, and not before the window's first frame. Only the copy of a
+    // column that shows takes the keys its commands send, so these never hold the keys hidden.
     MadeOnDemand {
         host: reveal
-        wanted: reveal.view?.firstFrameDrawn ?? false
+        wanted: (reveal.view?.firstFrameDrawn ?? false) && (reveal.view?.sidebarHidden ?? false)
         SidebarColumn {
             objectName: "floatingSidebar"
             view: reveal.view
@@ -95,7 +95,7 @@ Item {
 
     MadeOnDemand {
         host: reveal
-        wanted: reveal.view?.firstFrameDrawn ?? false
+        wanted: (reveal.view?.firstFrameDrawn ?? false) && (reveal.view?.panelHidden ?? false)
         SidePanelColumn {
             objectName: "floatingPanel"
             view: reveal.view

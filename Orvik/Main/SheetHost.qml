@@ -17,71 +17,49 @@ Item {
     Repeater {
         model: Sheets.built
         delegate: Item {
+            id: row
             required property url source
             required property bool takesView
-            property QtObject sheet
-            Component.onCompleted: {
-                const component = Qt.createComponent(source)
-                sheet = component.createObject(sheets, takesView ? { view: sheets.view } : {})
-                if (!sheet)
-                    console.warn(component.errorString())
+            MadeOnDemand {
+                host: sheets
+                wanted: true
+                source: row.source
+                properties: row.takesView ? { view: sheets.view } : {}
             }
         }
     }
 
-    // The window's own dialogs, each made the first time it is asked for and kept, like the sheets.
+    // The window's own dialogs, each made the first time it is asked for and kept, like the sheets, and
+    // loaded from its file then, so that none is compiled before.
     MadeOnDemand {
         host: sheets
         wanted: Sheets.holds(Sheets.up, "wikiDeletion")
-        Confirmation {
-            objectName: "wikiDeletion"
-            // Hidden while another window has the focus; the request stays.
-            shown: Sheets.holds(Sheets.up, "wikiDeletion") && sheets.window.active
-            title: sheets.view.wikiDeletionTitle
-            message: sheets.view.wikiDeletionMessage
-            destructiveTitle: MainWords.moveToTrash
-            onDestroyConfirmed: sheets.view.confirmWikiDeletion()
-            onCancelled: if (sheets.window.active) sheets.view.cancelWikiDeletion()
-        }
+        source: Qt.resolvedUrl("WikiDeletion.qml")
+        properties: ({ view: sheets.view, window: sheets.window })
     }
     MadeOnDemand {
         host: sheets
         wanted: Sheets.holds(Sheets.up, "chatDeletion")
-        Confirmation {
-            objectName: "chatDeletion"
-            shown: Sheets.holds(Sheets.up, "chatDeletion")
-            title: sheets.view.chatDeletionTitle
-            message: sheets.view.chatDeletionMessage
-            destructiveTitle: MainWords.deleteChat
-            onDestroyConfirmed: sheets.view.confirmChatDeletion()
-            onCancelled: sheets.view.cancelChatDeletion()
-        }
+        source: Qt.resolvedUrl("ChatDeletion.qml")
+        properties: ({ view: sheets.view })
     }
     MadeOnDemand {
         host: sheets
         wanted: sheets.view?.renamePromptUp ?? false
-        RenameDialog { view: sheets.view }
+        source: Qt.resolvedUrl("RenameDialog.qml")
+        properties: ({ view: sheets.view })
     }
-
-    // The open panel the model asks for (FilePanel.qml), loaded by its address so that nothing of it is
-    // read before it is first asked for.
+    // The open panel the model asks for.
     MadeOnDemand {
         host: sheets
         wanted: sheets.view?.filePanel.up ?? false
-        Loader {
-            Component.onCompleted: setSource(Qt.resolvedUrl("FilePanel.qml"), { view: sheets.view })
-        }
+        source: Qt.resolvedUrl("FilePanel.qml")
+        properties: ({ view: sheets.view })
     }
-
-    // The folder chooser of a new Library section and of the notes folder, where the desktop's own is not
-    // shown.
     MadeOnDemand {
         host: sheets
         wanted: sheets.view?.folderPanel.up ?? false
-        FolderChooser {
-            objectName: "folderPanel"
-            request: sheets.view.folderPanel
-            onAnswered: (folder) => sheets.view.answerFolderPanel(folder)
-        }
+        source: Qt.resolvedUrl("FolderPanel.qml")
+        properties: ({ view: sheets.view })
     }
 }

@@ -21,7 +21,10 @@ Item {
     readonly property TourView placing: view
 
     visible: opacity > 0
-    opacity: TourState.running ? 1 : 0
+    // Made as its tour starts, it still fades in: it shows from its completion on.
+    property bool completed: false
+    Component.onCompleted: completed = true
+    opacity: TourState.running && completed ? 1 : 0
     Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
 
     TourView {

@@ -65,10 +65,11 @@ class CalendarSheetsWindowTest : public MainWindowTest {
     const auto rows = itemsWith(part("todoPanel"), "key", QString::fromStdString(item.id.string()));
     return rows.isEmpty() ? nullptr : rows.first();
   }
-  // Chooses the menu entry `name` of the row of `item`, as a click on it would.
+  // Opens the menu of the row of `item` and chooses its entry `name`, as clicks on them would.
   void choose(const TodoItem& item, const char* name) {
     QQuickItem* row = rowOf(item);
     ASSERT_NE(row, nullptr);
+    click(qobject_cast<QQuickItem*>(findIn(row, "todoActions")));
     QObject* entry = findIn(row, QString::fromUtf8(name));
     ASSERT_NE(entry, nullptr) << name;
     QMetaObject::invokeMethod(entry, "triggered");

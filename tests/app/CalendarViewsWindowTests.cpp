@@ -127,6 +127,7 @@ TEST_F(CalendarViewsWindowTest, ThePanelStandsWhereTheSettingsPutItAndWorksByKey
   EXPECT_TRUE(part("eventDelete")->isVisible());
   key(Qt::Key_Escape);
   ASSERT_TRUE(waitFor([&] { return !sheetOpen() && !calendar().editingEvent().has_value(); }));
+  press(rows[0], Qt::Key_Menu);
   QMetaObject::invokeMethod(findIn(rows[0], "eventMenuEdit"), "triggered");
   EXPECT_EQ(calendar().editingEvent()->title, "Dentist");
   calendar().setEditingEvent(std::nullopt);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QQmlAbstractUrlInterceptor>
 #include <QQuickItem>
 #include <QScreen>
+#include <QSet>
 #include <QTest>
 
 #include <filesystem>
@@ -82,6 +84,33 @@ TEST_F(MainWindowTest, EveryCommandIsAnItemOfOneMenuOfTheBar) {
     EXPECT_EQ(items[object], 1) << object->objectName().toStdString();
   }
   EXPECT_GT(commands, 20);
+}
+
+// The window with the QML files its engine reads written down, by name.
+class FilesReadTest : public MainWindowTest {
+ protected:
+  struct Reading final : QQmlAbstractUrlInterceptor {
+    QSet<QString> names;
+    QUrl intercept(const QUrl& url, DataType type) override {
+      if (type == QmlFile) names.insert(url.fileName());
+      return url;
+    }
+  } read;
+  FilesReadTest() {
+    beforeWindow = [this] { engine->addUrlInterceptor(&read); };
+  }
+};
+
+// What the window's first frame does not show is not even compiled as it starts: each is read from its
+// file when first wanted.
+TEST_F(FilesReadTest, TheStartReadsNoFileOfWhatTheFirstFrameDoesNotShow) {
+  ASSERT_TRUE(read.names.contains("WindowContent.qml"));
+  for (const char* unshown :
+       {"Confirmation.qml", "WikiDeletion.qml", "ChatDeletion.qml", "RenameDialog.qml", "DialogFrame.qml",
+        "FolderPanel.qml", "FolderChooser.qml", "FolderBrowser.qml", "GiveDialog.qml", "EventMenu.qml",
+        "TourOverlay.qml", "MessageDelegates.qml", "MessageRow.qml", "RichText.qml", "RichParagraph.qml",
+        "OnboardingSheet.qml", "HelpPopup.qml"})
+    EXPECT_FALSE(read.names.contains(unshown)) << unshown;
 }
 
 // The window before its first frame, which shows the menu bar's titles alone: the menus are made after it.
@@ -362,23 +391,30 @@ TEST_F(MainWindowTest, ANarrowWindowDrawsTheColumnsNarrowerButKeepsTheirWidths) 
   EXPECT_DOUBLE_EQ(model->preferences().sidebarWidth(), 420);
 }
 
-TEST_F(MainWindowTest, TheFloatingPanelShowsOnlyWhileTheHiddenPanelIsRevealed) {
-  QQuickItem* floating = item("floatingPanel");
-  ASSERT_NE(floating, nullptr);
+TEST_F(MainWindowTest, TheFloatingPanelIsMadeOnceThePanelHidesAndShowsOnlyWhileRevealed) {
+  // Nothing can reveal a floating copy of a column that is docked: none is made.
+  settle();
   EXPECT_TRUE(item("sidePanel")->isVisible());
-  EXPECT_FALSE(floating->isVisible());
-  // A new window width does not slide the floating panel past the docked one.
-  window->resize(1000, 700);
-  QTest::qWait(50);
-  EXPECT_FALSE(floating->isVisible());
+  EXPECT_EQ(item("floatingPanel"), nullptr);
+  EXPECT_EQ(item("floatingSidebar"), nullptr);
 
   model->preferences().setShowContextPanel(false);
+  QQuickItem* floating = item("floatingPanel");
+  ASSERT_NE(floating, nullptr);
+  EXPECT_FALSE(floating->isVisible());
+  EXPECT_EQ(item("floatingSidebar"), nullptr);
+  // A new window width does not slide the hidden floating panel in.
+  window->resize(1000, 700);
+  QTest::qWait(50);
   EXPECT_FALSE(floating->isVisible());
   view->setPeek("trailing");
   ASSERT_TRUE(waitFor([&] { return floating->x() == window->width() - floating->width(); }));
   EXPECT_TRUE(floating->isVisible());
   view->setPeek("");
   EXPECT_TRUE(waitFor([&] { return !floating->isVisible(); }));
+  // Made once, it stays as the panel docks again.
+  model->preferences().setShowContextPanel(true);
+  EXPECT_EQ(item("floatingPanel"), floating);
 }
 
 TEST_F(MainWindowTest, AHiddenColumnPeeksFromItsEdgeAndItsPinDocksIt) {
@@ -435,9 +471,11 @@ TEST_F(MainWindowTest, TheKeysReachTheCopyOfAColumnThatShowsAndNoOther) {
     model->setFocusMode(hidden);
     view->setPeek(QString::fromLatin1(peek));
     // The floating copies slide in or out: each is to have arrived.
+    // A floating copy is made only once its column hides.
+    const auto shows = [&](const char* column) { return item(column) != nullptr && item(column)->isVisible(); };
     ASSERT_TRUE(waitFor([&] {
-      return item("floatingSidebar")->isVisible() == (std::string_view(peek) == "leading") &&
-             item("floatingPanel")->isVisible() == (std::string_view(peek) == "trailing");
+      return shows("floatingSidebar") == (std::string_view(peek) == "leading") &&
+             shows("floatingPanel") == (std::string_view(peek) == "trailing");
     }));
     settle();
     window->contentItem()->forceActiveFocus();

@@ -248,15 +248,11 @@ class TourWindowTest : public MainWindowTest {
  protected:
   TourWindowTest() { tourSeen = false; }
 
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    ASSERT_NE(overlay(), nullptr);
-    ASSERT_NE(tourView(), nullptr);
-  }
-
   TourState& tour() { return app->tour(); }
   TourView* tourView() const { return overlay()->property("placing").value<TourView*>(); }
+  // The overlay, made as a tour first starts.
   QQuickItem* overlay() const { return item("tourOverlay"); }
+  bool overlayShown() const { return overlay() != nullptr && overlay()->isVisible(); }
   // The item `name` anywhere in the window's visual tree, a list's rows included.
   QQuickItem* visual(const char* name) const {
     return qobject_cast<QQuickItem*>(findIn(window->contentItem(), QString::fromUtf8(name)));
@@ -285,9 +281,9 @@ class TourWindowTest : public MainWindowTest {
 
 TEST_F(TourWindowTest, FromFirstLaunchToDone) {
   settle();
-  EXPECT_FALSE(overlay()->isVisible());
+  EXPECT_EQ(overlay(), nullptr);
   clock->advance(TourState::startDelay);
-  ASSERT_TRUE(waitFor([&] { return overlay()->isVisible(); }));
+  ASSERT_TRUE(waitFor([&] { return overlayShown(); }));
   EXPECT_EQ(cardText("tourCounter"), "1 of 8");
   EXPECT_EQ(cardText("tourTitle"), "Welcome to Orvik");
   // The welcome card stands in the middle, with nothing cut out and no way back.
@@ -310,7 +306,7 @@ TEST_F(TourWindowTest, FromFirstLaunchToDone) {
   EXPECT_EQ(storedSeen(), 0);
   QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("tourNext"));
   EXPECT_FALSE(tour().running());
-  ASSERT_TRUE(waitFor([&] { return !overlay()->isVisible(); }));
+  ASSERT_TRUE(waitFor([&] { return !overlayShown(); }));
   EXPECT_EQ(storedSeen(), 1);
 }
 
@@ -323,7 +319,7 @@ TEST_F(TourWindowTest, EscapeOrSkipEndsItOnAnyStep) {
     SCOPED_TRACE(std::to_string(c.step) + (c.byButton ? " Skip tour" : " Escape"));
     model->preferences().setTourSeenVersion(0);
     goTo(c.step);
-    ASSERT_TRUE(waitFor([&] { return overlay()->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return overlayShown(); }));
     if (c.byButton) {
       QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("tourSkip"));
     } else {
@@ -424,7 +420,7 @@ TEST_F(TourWindowTest, TakeTheTourFromTheHelpMenuInFocusModeAndFromTheHelpSheet)
   QMetaObject::invokeMethod(find("tourCommand"), "trigger");
   EXPECT_FALSE(model->focusMode());
   EXPECT_EQ(tour().currentStep(), std::optional<std::size_t>(0));
-  ASSERT_TRUE(waitFor([&] { return overlay()->isVisible(); }));
+  ASSERT_TRUE(waitFor([&] { return overlayShown(); }));
   key(Qt::Key_Return);
   EXPECT_EQ(tour().currentStep(), std::optional<std::size_t>(1));
   key(Qt::Key_Escape);
