@@ -3,6 +3,8 @@
 #include <QtQml/qqml.h>
 #include <QQuickWindow>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -64,6 +66,12 @@ int main(int argc, char* argv[]) {
   if (window == nullptr) return 1;
   // The stores, the Library and the local models are read once the window is up.
   orvik::afterFirstFrame(*window, [&top, &hotKeys] {
+    // The allocator's limits are fixed before the loads. Left to itself it raises both after the first large
+    // block is freed (a store read whole, say): later large blocks then come from the threads' heaps, whose
+    // free tops are kept, and the loads on the thread pool leave megabytes in every pool thread's heap that
+    // trimming cannot give back. The window's own start is left as it was.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
     orvik::startApp(top, {sundrelane::KeychainStore(std::string(sundrelane::KeychainStore::applicationService),
                                                     sundrelane::makeSecretServiceKeychain()),
                           &sundrelane::Files::dataFolder,
