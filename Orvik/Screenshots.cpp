@@ -58,10 +58,16 @@ orvik::LibraryState* library = nullptr;
 orvik::PaletteState* paletteState = nullptr;
 orvik::ModelsState* models = nullptr;
 
+// Whether `picture` is written as `name` in `folder`; when auditing, whether it was drawn at all: the audit
+// checks the sheets, not the pictures, and encoding PNG files took about a third of its processor time.
+bool keep(const QImage& picture, const QString& folder, const QString& name) {
+  return audit != nullptr ? !picture.isNull() : picture.save(folder + "/" + name);
+}
+
 bool write(QQuickWindow& window, const QString& folder, const QString& name) {
   QTest::qWait(150);
   if (audit != nullptr) audit->look();
-  if (window.grabWindow().save(folder + "/" + name)) return true;
+  if (keep(window.grabWindow(), folder, name)) return true;
   std::fprintf(stderr, "could not write %s\n", qPrintable(name));
   return false;
 }
@@ -1190,7 +1196,7 @@ int main(int argc, char* argv[]) {
       const qreal ratio = qreal(picture.width()) / window->width();
       const QRect crop(QPointF(side.topLeft() * ratio).toPoint(), QSizeF(side.size() * ratio).toSize());
       for (const auto& [name, image] : {std::pair{"main-" + suffix, picture}, std::pair{"sidebar-" + suffix, picture.copy(crop)}}) {
-        if (!image.save(folder + "/" + name)) {
+        if (!keep(image, folder, name)) {
           std::fprintf(stderr, "could not write %s\n", qPrintable(name));
           return 1;
         }
