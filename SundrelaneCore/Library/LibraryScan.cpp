@@ -10,8 +10,10 @@ namespace sundrelane {
 std::shared_ptr<const PageSearchEntry> PageSearchEntry::make(PageSummary summary, std::vector<std::string> tags,
                                                              std::string_view body) {
   return std::make_shared<const PageSearchEntry>(Made{}, std::move(summary), std::move(tags), WikiLinks::targets(body),
-                                                 std::hash<std::string_view>{}(body));
+                                                 hashOf(body));
 }
+
+std::uint64_t PageSearchEntry::hashOf(std::string_view body) noexcept { return std::hash<std::string_view>{}(body); }
 
 std::string_view rawValue(SkippedFile::Reason reason) noexcept {
   using Reason = SkippedFile::Reason;

@@ -24,6 +24,9 @@ class PageSearchEntry {
   // Finds the links of `body` (the page's text below its front matter).
   static std::shared_ptr<const PageSearchEntry> make(PageSummary summary, std::vector<std::string> tags,
                                                      std::string_view body);
+  // The `bodyHash` of an entry made of `body`: whoever reads a body again tells by it whether the file
+  // still holds the body the entry was made of.
+  static std::uint64_t hashOf(std::string_view body) noexcept;
 
   PageSearchEntry(Made, PageSummary summary, std::vector<std::string> tags, std::vector<std::string> links,
                   std::uint64_t bodyHash) noexcept

@@ -96,8 +96,10 @@ PaletteSearch::PageWords::Found PaletteSearch::PageWords::wordsOf(const SectionP
                                                                   kept->second.page->summary == page.summary)))
     return {kept->second.words, true};
   const std::optional<std::string> body = section.bodies ? section.bodies(page.summary.pageID) : std::nullopt;
-  return {std::make_shared<const std::string>(body ? SearchText::distinctWordsOf(*body) : std::string()),
-          body.has_value()};
+  // A file changed since its scan gives its words to this build only: kept, they could outlive the change,
+  // and be taken for a later entry of the body the scan read (the file written back as it was).
+  const bool asScanned = body && PageSearchEntry::hashOf(*body) == page.bodyHash;
+  return {std::make_shared<const std::string>(body ? SearchText::distinctWordsOf(*body) : std::string()), asScanned};
 }
 
 std::size_t PaletteSearch::PageWords::size() const {

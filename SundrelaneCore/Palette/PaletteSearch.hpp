@@ -118,8 +118,8 @@ struct PaletteSearch {
 // kept from one build of its index to the next (PaletteSearch::candidates): a scan keeps no body, and
 // reading and folding every body again at each build would cost most of it. A page met before keeps its
 // words unless its summary or its body's hash changed; a page no longer given is forgotten, and one that
-// could not be read is read again at the next build. Safe to share between threads; the builds that use
-// it take turns.
+// could not be read, or whose file no longer held the body its scan read, is read again at the next build.
+// Safe to share between threads; the builds that use it take turns.
 class PaletteSearch::PageWords {
  public:
   // How many pages' words are kept.

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "Platform/WorkerPool.hpp"
@@ -180,8 +182,9 @@ void SectionWordIndex::update(const Entries& pages, const PageBodyReader& bodies
   const std::uint64_t update = ++updates_;
   Entries unread;
   for (const auto& page : pages) {
+    // A page whose body could not be read (a file briefly out of reach) is read again, not left wordless.
     const auto found = pages_.find(page.get());
-    if (found != pages_.end()) found->second.seen = update;
+    if (found != pages_.end() && found->second.bodyRead) found->second.seen = update;
     else unread.push_back(page);
   }
   const auto byAddress = [](const auto& a, const auto& b) { return a.get() < b.get(); };
@@ -205,6 +208,7 @@ void SectionWordIndex::update(const Entries& pages, const PageBodyReader& bodies
   struct ReadWords {
     std::vector<std::uint32_t> title, body;  // in the numbers of its reader
     std::uint32_t reader = 0;
+    bool bodyRead = false;
   };
   std::vector<ReadWords> read(unread.size());
   const std::size_t helpers = std::min<std::size_t>(unread.size() / kPagesPerHelper, 64);
@@ -220,7 +224,9 @@ void SectionWordIndex::update(const Entries& pages, const PageBodyReader& bodies
           const PageSearchEntry& page = *unread[i];
           read[i].reader = r;
           read[i].title = reader.read(KeywordPageSelector::titleText(page.summary.title, page.summary.pageID));
-          read[i].body = reader.read(bodies(page.summary.pageID).value_or(std::string()));
+          const std::optional<std::string> body = bodies(page.summary.pageID);
+          read[i].bodyRead = body.has_value();
+          read[i].body = reader.read(body ? *body : std::string_view());
         }
     } catch (...) {
       reader.failure = std::current_exception();
@@ -254,6 +260,7 @@ void SectionWordIndex::update(const Entries& pages, const PageBodyReader& bodies
     words.title = std::move(read[i].title);
     words.body = std::move(read[i].body);
     words.seen = update;
+    words.bodyRead = read[i].bodyRead;
   }
 
   order_.reserve(pages.size());

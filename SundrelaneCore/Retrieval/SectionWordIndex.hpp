@@ -34,7 +34,8 @@ class SectionWordIndex {
   ~SectionWordIndex();
 
   // Makes the index hold exactly `pages`, in their order, reading with `bodies` (on the helper threads,
-  // several at once) the bodies of those it has not met; a body that cannot be read has no words.
+  // several at once) the bodies of those it has not met; a body that cannot be read has no words until an
+  // update reads it.
   void update(const Entries& pages, const PageBodyReader& bodies);
 
   // For each page of the last update, in its order: 5 for each word of `query` in its title text (the
@@ -52,6 +53,7 @@ class SectionWordIndex {
     std::shared_ptr<const PageSearchEntry> entry;  // held so that its address names no other entry
     std::vector<std::uint32_t> title, body;       // distinct word numbers
     std::uint64_t seen = 0;                        // the update that last met it
+    bool bodyRead = false;                         // else its body is read again at the next update
   };
   struct Hash {
     using is_transparent = void;

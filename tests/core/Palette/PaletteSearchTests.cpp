@@ -144,6 +144,13 @@ TEST(PaletteSearch, KeptPageWordsFollowThePages) {
   EXPECT_EQ(update({entry("a", "Renamed"), unread}), (Words{"apple tree", "deep well"}));
   EXPECT_EQ(*reads, 1);
 
+  // A file written after its scan, then written back as the scan read it: the words read in between are
+  // not kept for the later entry of the same body.
+  texts["c"] = "warm sea";
+  EXPECT_EQ(update({entry("a", "Renamed"), page("c", "T", {}, "cold sea")}), (Words{"apple tree", "sea warm"}));
+  texts["c"] = "cold sea";
+  EXPECT_EQ(update({entry("a", "Renamed"), entry("c")}), (Words{"apple tree", "cold sea"}));
+
   // The same path in another section is another page.
   *reads = 0;
   const auto both = PaletteSearch::candidates({},

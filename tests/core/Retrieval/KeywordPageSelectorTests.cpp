@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -301,6 +302,26 @@ TEST(KeywordIndex, ForgetsWordsNoPageHolds) {
   EXPECT_EQ(index.dictionarySize(), 3u + 1u);  // garden, orchard, the round's word, the title's "notes"
   index.update({}, bodies);
   EXPECT_EQ(index.dictionarySize(), 0u);
+}
+
+// A body that could not be read at one update (its file briefly out of reach) gives its words at the
+// next, though the scan entry is the same: the page is not left wordless until it changes.
+TEST(KeywordIndex, ReadsAgainABodyThatCouldNotBeRead) {
+  bool reachable = false;
+  const PageBodyReader bodies = [&](const PageID&) -> std::optional<std::string> {
+    if (!reachable) return std::nullopt;
+    return "orchard ladder";
+  };
+  const SectionWordIndex::Entries pages = {
+      PageSearchEntry::make({PageID::fromPath("notes"), "Notes", {}}, {}, "orchard ladder")};
+  SectionWordIndex index;
+  index.update(pages, bodies);
+  EXPECT_EQ(index.scores({"orchard"}), (std::vector<std::size_t>{0}));
+  reachable = true;
+  index.update(pages, bodies);
+  EXPECT_EQ(index.scores({"orchard"}), (std::vector<std::size_t>{1}));
+  index.update(pages, bodies);
+  EXPECT_EQ(index.scores({"orchard"}), (std::vector<std::size_t>{1}));
 }
 
 }  // namespace keyword_page_selector_tests
