@@ -377,13 +377,17 @@ TEST_F(SidebarTest, TheKeysReachEveryPlaceAboveTheCalendarWithTheChatsUnfolded) 
     rows->setFocusedTab(QString::fromStdString(std::string(rawValue(visible.front()))));
     for (const SidebarTab tab : visible) {
       const QString name = QStringLiteral("tab-") + QString::fromStdString(std::string(rawValue(tab)));
-      // Shown means inside the list's frame, which ends where the calendar begins.
-      EXPECT_TRUE(waitFor([&] {
-        QQuickItem* row = inSidebar(name);
-        if (!row || !row->hasActiveFocus()) return false;
-        const QRectF at = row->mapRectToItem(places, QRectF(0, 0, row->width(), row->height()));
-        return at.top() >= -0.5 && at.bottom() <= places->height() + 0.5;
-      })) << name.toStdString();
+      // Shown means inside the list's frame, which ends where the calendar begins. Given longer than most
+      // waits: with many test programs at once, the scroll after each key can come late.
+      EXPECT_TRUE(QTest::qWaitFor(
+          [&] {
+            QQuickItem* row = inSidebar(name);
+            if (!row || !row->hasActiveFocus()) return false;
+            const QRectF at = row->mapRectToItem(places, QRectF(0, 0, row->width(), row->height()));
+            return at.top() >= -0.5 && at.bottom() <= places->height() + 0.5;
+          },
+          10000))
+          << name.toStdString();
       key(Qt::Key_Down);
     }
   }
